@@ -1,0 +1,131 @@
+// config.json: its exact text, its all-or-nothing reading, and the shared path rules.
+#include "app/config.hpp"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/atomic_write.hpp"
+#include "app/json.hpp"
+#include "app/utf8.hpp"
+#include "platform/platform.hpp"
+
+namespace hm {
+
+namespace {
+
+constexpr std::string_view kAppId = "com.orvane.hollowmere";
+
+Json optional_text(const std::optional<std::string>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// Reads an optional text member: absent keeps the default, null is null, anything else fails.
+bool read_optional_text(const Json& object, std::string_view name,
+                        std::optional<std::string>& out) {
+  auto it = object.find(name);
+  if (it == object.end() || it->is_null()) {
+    return true;
+  }
+  if (!it->is_string()) {
+    return false;
+  }
+  out = it->get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+std::string serialize_config(const Config& config) {
+  Json object{{"token", optional_text(config.token)},
+              {"username", optional_text(config.username)},
+              {"install_dir", optional_text(config.install_dir)},
+              {"own_client", config.own_client}};
+  return object.dump(2);
+}
+
+Config parse_config(std::string_view text) {
+  if (!is_valid_utf8(text)) {
+    return {};
+  }
+  auto parsed = parse_json_strict(text);
+  if (!parsed || !parsed->is_object()) {
+    return {};
+  }
+  Config config;
+  if (!read_optional_text(*parsed, "token", config.token) ||
+      !read_optional_text(*parsed, "username", config.username) ||
+      !read_optional_text(*parsed, "install_dir", config.install_dir)) {
+    return {};
+  }
+  if (auto it = parsed->find("own_client"); it != parsed->end()) {
+    if (!it->is_boolean()) {
+      return {};
+    }
+    config.own_client = it->get<bool>();
+  }
+  return config;
+}
+
+Result<std::filesystem::path> config_path(Platform& platform) {
+  auto root = platform.settings_root();
+  if (!root) {
+    return fail(root.error());
+  }
+  auto folder = *root / kAppId;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      return fail(error.message());
+    }
+    // The folder holds the session token: only its owner may look inside.
+    ::chmod(folder.c_str(), 0700);
+  }
+  return folder / "config.json";
+}
+
+Config load_config(Platform& platform) {
+  auto path = config_path(platform);
+  if (!path) {
+    return {};
+  }
+  std::ifstream file(*path, std::ios::binary);
+  if (!file) {
+    return {};
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) {
+    return {};
+  }
+  return parse_config(text.str());
+}
+
+Result<void> save_config(Platform& platform, const Config& config) {
+  auto path = config_path(platform);
+  if (!path) {
+    return fail(path.error());
+  }
+  return write_file_atomically(*path, serialize_config(config), 0600);
+}
+
+std::filesystem::path client_dir(Platform& platform, const Config& config) {
+  return config.install_dir ? std::filesystem::path(*config.install_dir)
+                            : platform.default_install_dir();
+}
+
+std::filesystem::path hidden_dir(const std::filesystem::path& client) {
+  return client / ".hollowmere";
+}
+
+std::filesystem::path state_path(const std::filesystem::path& client) {
+  return hidden_dir(client) / "state.json";
+}
+
+std::filesystem::path extra_work_dir(const std::filesystem::path& client, std::string_view id) {
+  return hidden_dir(client) / ("extra-" + std::string(id));
+}
+
+}  // namespace hm

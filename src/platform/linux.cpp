@@ -1,0 +1,131 @@
+// Linux services. Processes are started with an argument vector (posix_spawn), never a shell.
+#include "platform/linux.hpp"
+
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by POSIX headers
+
+namespace hm {
+
+namespace {
+
+std::filesystem::path home_dir() {
+  const char* home = std::getenv("HOME");
+  return (home != nullptr && *home != '\0') ? std::filesystem::path(home) : "/";
+}
+
+std::optional<std::filesystem::path> find_on_path(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (!rest.empty()) {
+    auto colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+    if (dir.empty()) {
+      continue;
+    }
+    auto candidate = std::filesystem::path(dir) / program;
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+// Starts argv[0] detached in its own session; a thread reaps it when it ends.
+Result<void> spawn_detached(const std::vector<std::string>& args,
+                            const std::optional<std::filesystem::path>& working_dir) {
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (const auto& arg : args) {
+    argv.push_back(const_cast<char*>(arg.c_str()));
+  }
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (working_dir) {
+    posix_spawn_file_actions_addchdir_np(&actions, working_dir->c_str());
+  }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+  pid_t pid = 0;
+  int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    return fail(std::strerror(error));
+  }
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  return ok();
+}
+
+}  // namespace
+
+Result<std::filesystem::path> LinuxPlatform::settings_root() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg == '/') {
+    return std::filesystem::path(xdg);
+  }
+  return home_dir() / ".config";
+}
+
+std::filesystem::path LinuxPlatform::default_install_dir() {
+  return home_dir() / "Games" / "Hollowmere";
+}
+
+Result<std::uint64_t> LinuxPlatform::free_space(const std::filesystem::path& path) {
+  struct statvfs info {};
+  if (::statvfs(path.c_str(), &info) != 0) {
+    return fail(std::strerror(errno));
+  }
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+Result<void> LinuxPlatform::start_game(const std::filesystem::path& exe,
+                                       const std::filesystem::path& working_dir) {
+  std::optional<std::filesystem::path> wine;
+  if (const char* configured = std::getenv("WINE"); configured != nullptr && *configured != '\0') {
+    wine = std::filesystem::path(configured);
+  } else {
+    wine = find_on_path("wine");
+  }
+  if (!wine) {
+    return fail(
+        "для запуска игры на Linux нужен Wine — установите его или укажите путь к нему в "
+        "переменной WINE.");
+  }
+  return spawn_detached({wine->string(), exe.string()}, working_dir);
+}
+
+Result<void> LinuxPlatform::open_browser(const std::string& url) {
+  return spawn_detached({"xdg-open", url}, std::nullopt);
+}
+
+std::optional<std::filesystem::path> LinuxPlatform::pick_folder(const std::string& title) {
+  return picker_ ? picker_(title) : std::nullopt;
+}
+
+bool LinuxPlatform::vulkan_available() {
+  void* library = ::dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    return false;
+  }
+  ::dlclose(library);
+  return true;
+}
+
+}  // namespace hm

@@ -1,0 +1,40 @@
+// Platform: every operating-system service the core needs that a test must control. The core
+// reaches the OS through this interface only; src/platform/linux.cpp is the real one, tests use
+// tests/support/fake_platform.hpp. Implementations must be safe to call from any thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/result.hpp"
+
+namespace hm {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The per-user folder that holds application settings (roaming application data).
+  virtual Result<std::filesystem::path> settings_root() = 0;
+  // The client folder used while the player has chosen none.
+  virtual std::filesystem::path default_install_dir() = 0;
+  // Bytes available to the player on the volume holding `path` (which must exist).
+  virtual Result<std::uint64_t> free_space(const std::filesystem::path& path) = 0;
+  // Starts the game executable detached, with `working_dir` as its working folder.
+  virtual Result<void> start_game(const std::filesystem::path& exe,
+                                  const std::filesystem::path& working_dir) = 0;
+  // Opens an address in the default browser.
+  virtual Result<void> open_browser(const std::string& url) = 0;
+  // Shows the folder chooser and waits for the player's answer; nullopt when cancelled.
+  virtual std::optional<std::filesystem::path> pick_folder(const std::string& title) = 0;
+  // Whether a Vulkan loader library can be loaded.
+  virtual bool vulkan_available() = 0;
+};
+
+// Asks the player for a folder: the window's dialog or the terminal's prompt.
+using FolderPicker = std::function<std::optional<std::filesystem::path>(const std::string& title)>;
+
+}  // namespace hm
