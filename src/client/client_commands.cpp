@@ -1,4 +1,4 @@
-// Command handlers of the client installation: status, folder choice, download, update check.
+// Command handlers of the client folder: status, folder choice and own-client mode.
 #include "app/handlers.hpp"
 
 namespace hm::handlers {
@@ -13,14 +13,6 @@ Result<Json> pick_dir(Context& /*context*/, const Json& /*args*/) {
 
 Result<Json> set_own_client(Context& /*context*/, const Json& /*args*/) {
   return not_available("set_own_client");
-}
-
-Result<Json> download(Context& /*context*/, const Json& /*args*/) {
-  return not_available("download");
-}
-
-Result<Json> client_outdated(Context& /*context*/, const Json& /*args*/) {
-  return not_available("client_outdated");
 }
 
 }  // namespace hm::handlers
