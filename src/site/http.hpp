@@ -1,0 +1,99 @@
+// The HTTPS client every request of the launcher goes through (libcurl). One HttpClient serves
+// one operation, or one transfer thread of a download; it is not shared between threads.
+// Settings: the launcher's user agent, the connection and read limits of Tunables, at most 10
+// redirects and only to https, TLS verified against the system roots plus RealmConfig::ca_file.
+// The bearer header never follows a redirect to another scheme, host or port.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/context.hpp"
+#include "app/json.hpp"
+#include "app/result.hpp"
+
+namespace hm {
+
+struct HttpHeader {
+  std::string name;
+  std::string value;
+};
+
+struct HttpRequest {
+  std::string method = "GET";  // "GET" or "POST"
+  std::string url;             // absolute address
+  std::vector<HttpHeader> headers;
+  std::string body;  // sent with POST
+};
+
+// The status line and headers of the final reply (after redirects).
+struct HttpReplyHead {
+  long status = 0;
+  std::vector<HttpHeader> headers;
+
+  // The first header of that name, compared without regard to case.
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
+};
+
+struct HttpReply {
+  HttpReplyHead head;
+  std::string body;
+};
+
+enum class TransportFailure {
+  kNoConnection,  // could not resolve or connect, or a connection or read limit ran out
+  kAborted,       // a handler of stream() asked to stop
+  kOther,         // anything else (TLS, protocol, too many redirects…)
+};
+
+struct TransportError {
+  TransportFailure kind = TransportFailure::kOther;
+  std::string description;  // libcurl's own words
+  // Set when the reply's head had arrived and its body broke off: the reply's status.
+  std::optional<long> status_before_body;
+};
+
+template <typename T>
+using HttpResult = std::expected<T, TransportError>;
+
+// Builders for the site's requests.
+HttpRequest get_request(std::string url);
+HttpRequest json_post_request(std::string url, const Json& body);
+// Adds "Authorization: Bearer <token>".
+HttpRequest with_token(HttpRequest request, std::string_view token);
+
+class HttpClient {
+ public:
+  // Called once with the final reply's head, before any body byte; false aborts the request.
+  using HeadHandler = std::function<bool(const HttpReplyHead& head)>;
+  // Called for each piece of the body as it arrives; false aborts the request.
+  using ChunkHandler = std::function<bool(std::string_view chunk)>;
+
+  // Sends the request and reads the whole reply.
+  HttpResult<HttpReply> send(const HttpRequest& request);
+  // Sends the request and hands the reply over piece by piece. A handler that returns false ends
+  // the request with TransportFailure::kAborted; the head is returned on success.
+  HttpResult<HttpReplyHead> stream(const HttpRequest& request, const HeadHandler& on_head,
+                                   const ChunkHandler& on_chunk);
+
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+  ~HttpClient();
+
+ private:
+  struct Impl;
+  explicit HttpClient(std::unique_ptr<Impl> impl);
+  friend Result<HttpClient> http_client(const Context& context);
+  std::unique_ptr<Impl> impl_;
+};
+
+// A new client with the launcher's settings. The error is the client's own description (for
+// instance an unreadable extra CA file).
+Result<HttpClient> http_client(const Context& context);
+
+}  // namespace hm
