@@ -3,11 +3,9 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "app/atomic_write.hpp"
 #include "app/json.hpp"
+#include "app/read_file.hpp"
 #include "app/utf8.hpp"
 #include "platform/platform.hpp"
 
@@ -42,7 +40,7 @@ std::string serialize_config(const Config& config) {
               {"username", optional_text(config.username)},
               {"install_dir", optional_text(config.install_dir)},
               {"own_client", config.own_client}};
-  return object.dump(2);
+  return object.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 Config parse_config(std::string_view text) {
@@ -91,16 +89,8 @@ Config load_config(Platform& platform) {
   if (!path) {
     return {};
   }
-  std::ifstream file(*path, std::ios::binary);
-  if (!file) {
-    return {};
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    return {};
-  }
-  return parse_config(text.str());
+  auto text = read_whole_file(*path);
+  return text ? parse_config(*text) : Config{};
 }
 
 Result<void> save_config(Platform& platform, const Config& config) {

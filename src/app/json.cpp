@@ -55,6 +55,10 @@ Result<const Json*> find_member(const Json& object, std::string_view name) {
 }  // namespace
 
 Result<Json> parse_json_strict(std::string_view text) {
+  // The parser would skip a byte-order mark silently; JSON text has none.
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    return fail("byte-order mark before the value");
+  }
   DuplicateGuard guard;
   try {
     return Json::parse(text, [&guard](int depth, Json::parse_event_t event, Json& parsed) {

@@ -1,0 +1,174 @@
+// state.json: its compact text and its all-or-nothing reading.
+#include "client/local_state.hpp"
+
+#include <limits>
+
+#include "app/atomic_write.hpp"
+#include "app/config.hpp"
+#include "app/json.hpp"
+#include "app/read_file.hpp"
+
+namespace hm {
+
+namespace {
+
+Json optional_json(const auto& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// Each reader fills `out` from `value` and answers false when the value has the wrong shape.
+bool read_u64(const Json& value, std::uint64_t& out) {
+  if (!value.is_number_unsigned()) {
+    return false;
+  }
+  out = value.get<std::uint64_t>();
+  return true;
+}
+
+bool read_string(const Json& value, std::string& out) {
+  if (!value.is_string()) {
+    return false;
+  }
+  out = value.get<std::string>();
+  return true;
+}
+
+template <typename T, typename ReadOne>
+bool read_optional(const Json& value, std::optional<T>& out, ReadOne read_one) {
+  if (value.is_null()) {
+    out.reset();
+    return true;
+  }
+  T inner{};
+  if (!read_one(value, inner)) {
+    return false;
+  }
+  out = std::move(inner);
+  return true;
+}
+
+bool read_string_list(const Json& value, std::vector<std::string>& out) {
+  if (!value.is_array()) {
+    return false;
+  }
+  for (const auto& item : value) {
+    if (!item.is_string()) {
+      return false;
+    }
+    out.push_back(item.get<std::string>());
+  }
+  return true;
+}
+
+template <typename T, typename ReadOne>
+bool read_map(const Json& value, std::unordered_map<std::string, T>& out, ReadOne read_one) {
+  if (!value.is_object()) {
+    return false;
+  }
+  for (const auto& [key, item] : value.items()) {
+    T inner{};
+    if (!read_one(item, inner)) {
+      return false;
+    }
+    out.emplace(key, std::move(inner));
+  }
+  return true;
+}
+
+bool read_verified(const Json& value, VerifiedFile& out) {
+  return value.is_array() && value.size() == 3 && read_u64(value[0], out.size) &&
+         read_u64(value[1], out.mtime) && read_string(value[2], out.sha256);
+}
+
+bool read_defaults(const Json& value, std::uint8_t& out) {
+  std::uint64_t number = 0;
+  if (!read_u64(value, number) || number > std::numeric_limits<std::uint8_t>::max()) {
+    return false;
+  }
+  out = static_cast<std::uint8_t>(number);
+  return true;
+}
+
+bool read_optional_string(const Json& value, std::optional<std::string>& out) {
+  return read_optional(value, out, read_string);
+}
+
+// Reads member `name` with `read` when it is present; an absent member keeps its default.
+template <typename T, typename Read>
+bool read_member(const Json& object, std::string_view name, T& out, Read read) {
+  auto it = object.find(name);
+  return it == object.end() || read(*it, out);
+}
+
+}  // namespace
+
+std::string serialize_state(const LocalState& state) {
+  Json verified = Json::object();
+  for (const auto& [path, entry] : state.verified) {
+    verified[path] = Json::array({entry.size, entry.mtime, entry.sha256});
+  }
+  Json cvars_before = Json::object();
+  for (const auto& [name, value] : state.cvars_before) {
+    cvars_before[name] = optional_json(value);
+  }
+  Json object{{"verified", std::move(verified)},
+              {"complete_manifest", optional_json(state.complete_manifest)},
+              {"total", optional_json(state.total)},
+              {"autologin", state.autologin},
+              {"extras_on", state.extras_on},
+              {"extras", state.extras},
+              {"extras_decided", state.extras_decided},
+              {"extras_partial", state.extras_partial},
+              {"cvars_held", state.cvars_held},
+              {"cvars_before", std::move(cvars_before)},
+              {"defaults", state.defaults},
+              {"wdb_content", optional_json(state.wdb_content)}};
+  return object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+LocalState parse_state(std::string_view text) {
+  auto parsed = parse_json_strict(text);
+  if (!parsed || !parsed->is_object() || !parsed->contains("verified")) {
+    return {};
+  }
+  const Json& object = *parsed;
+  auto read_u64_or_null = [](const Json& value, std::optional<std::uint64_t>& out) {
+    return read_optional(value, out, read_u64);
+  };
+  LocalState state;
+  bool fine =
+      read_member(
+          object, "verified", state.verified,
+          [](const Json& value, auto& out) { return read_map(value, out, read_verified); }) &&
+      read_member(object, "complete_manifest", state.complete_manifest, read_u64_or_null) &&
+      read_member(object, "total", state.total, read_u64_or_null) &&
+      read_member(object, "autologin", state.autologin, read_string_list) &&
+      read_member(object, "extras_on", state.extras_on, read_string_list) &&
+      read_member(object, "extras", state.extras,
+                  [](const Json& value, auto& out) { return read_map(value, out, read_string); }) &&
+      read_member(object, "extras_decided", state.extras_decided, read_string_list) &&
+      read_member(object, "extras_partial", state.extras_partial,
+                  [](const Json& value, auto& out) { return read_map(value, out, read_u64); }) &&
+      read_member(object, "cvars_held", state.cvars_held,
+                  [](const Json& value, auto& out) { return read_map(value, out, read_string); }) &&
+      read_member(object, "cvars_before", state.cvars_before,
+                  [](const Json& value, auto& out) {
+                    return read_map(value, out, read_optional_string);
+                  }) &&
+      read_member(object, "defaults", state.defaults, read_defaults) &&
+      read_member(object, "wdb_content", state.wdb_content, read_optional_string);
+  return fine ? state : LocalState{};
+}
+
+LocalState load_state(const std::filesystem::path& client_dir) {
+  auto text = read_whole_file(state_path(client_dir));
+  return text ? parse_state(*text) : LocalState{};
+}
+
+Result<void> save_state(const std::filesystem::path& client_dir, const LocalState& state) {
+  std::error_code ignored;
+  std::filesystem::create_directories(hidden_dir(client_dir), ignored);
+  return write_file_atomically(state_path(client_dir), serialize_state(state));
+}
+
+}  // namespace hm
