@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "app/events.hpp"
 #include "app/realm_config.hpp"
@@ -19,6 +20,8 @@ struct Tunables {
   std::chrono::milliseconds read_timeout{60'000};
   // Process-wide pace of client file transfers.
   std::uint64_t pace_bytes_per_second = 10'000'000;
+  // Back-off between tries of a client file; empty: a real wait that an abandoned run cuts short.
+  std::function<void(std::chrono::seconds)> retry_sleeper;
 };
 
 struct Context {
