@@ -1,0 +1,393 @@
+// libcurl behind HttpClient: one easy handle per client, reset before each request so a transfer
+// thread can reuse its connection. The read limit is our own: the clock restarts whenever a
+// header line, a body piece or an uploaded byte moves, and libcurl's progress callback ends the
+// request when it has stood still longer than Tunables::read_timeout.
+#include "site/http.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+namespace hm {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr long kMaxRedirects = 10;
+
+struct X509Free {
+  void operator()(X509* cert) const { X509_free(cert); }
+};
+using X509Ptr = std::unique_ptr<X509, X509Free>;
+
+struct CurlFree {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using CurlPtr = std::unique_ptr<CURL, CurlFree>;
+
+struct SlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                           text.back() == '\n')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+// A header with a line break or NUL would smuggle further headers into the request.
+bool header_is_clean(const HttpHeader& header) {
+  auto clean = [](std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+  };
+  return !header.name.empty() && clean(header.name) && clean(header.value) &&
+         header.name.find(':') == std::string::npos;
+}
+
+Result<std::vector<X509Ptr>> read_certificates(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    return fail("cannot read the CA file " + path + ": " + std::strerror(errno));
+  }
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  const std::string pem = bytes.str();
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  std::vector<X509Ptr> certs;
+  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+    certs.emplace_back(cert);
+  }
+  BIO_free(bio);
+  ERR_clear_error();
+  if (certs.empty()) {
+    return fail("no certificate in the CA file " + path);
+  }
+  return certs;
+}
+
+// Adds the extra CA to the store libcurl filled with the system roots, so both are trusted.
+CURLcode add_extra_roots(CURL* /*curl*/, void* ssl_ctx, void* user) {
+  const auto& certs = *static_cast<const std::vector<X509Ptr>*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  for (const auto& cert : certs) {
+    X509_STORE_add_cert(store, cert.get());  // a certificate already present is fine
+  }
+  ERR_clear_error();
+  return CURLE_OK;
+}
+
+// What one request's callbacks share.
+struct Transfer {
+  CURL* curl = nullptr;
+  const HttpClient::HeadHandler* on_head = nullptr;
+  const HttpClient::ChunkHandler* on_chunk = nullptr;
+  std::chrono::milliseconds read_timeout{};
+  HttpReplyHead head;
+  bool head_delivered = false;
+  bool aborted = false;
+  bool read_timed_out = false;
+  bool connected = false;
+  Clock::time_point last_activity = Clock::now();
+  curl_off_t uploaded = 0;
+
+  void touch() { last_activity = Clock::now(); }
+
+  bool deliver_head() {
+    head_delivered = true;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status);
+    if (!(*on_head)(head)) {
+      aborted = true;
+      return false;
+    }
+    return true;
+  }
+};
+
+std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  transfer.touch();
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    transfer.head.headers.clear();  // a new reply: a redirect or an interim one came before
+    return line.size();
+  }
+  if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    transfer.head.headers.push_back(
+        {std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
+  }
+  return line.size();
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  transfer.touch();
+  if (!transfer.head_delivered && !transfer.deliver_head()) {
+    return CURL_WRITEFUNC_ERROR;
+  }
+  if (!(*transfer.on_chunk)(std::string_view(data, size * count))) {
+    transfer.aborted = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  transfer.touch();  // time spent in the handler (pacing, disk) is not the server's silence
+  return size * count;
+}
+
+// The read clock starts once the connection (TLS included) stands; before that the connection
+// limit applies.
+int on_connected(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, int /*local_port*/) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  transfer.connected = true;
+  transfer.touch();
+  return CURL_PREREQFUNC_OK;
+}
+
+int on_progress(void* user, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t /*ultotal*/,
+                curl_off_t ulnow) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (ulnow != transfer.uploaded) {
+    transfer.uploaded = ulnow;
+    transfer.touch();
+  }
+  if (transfer.connected && Clock::now() - transfer.last_activity > transfer.read_timeout) {
+    transfer.read_timed_out = true;
+    return 1;
+  }
+  return 0;
+}
+
+bool is_no_connection(CURLcode code, long os_errno) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+      return true;
+    default:
+      return os_errno == ETIMEDOUT;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> HttpReplyHead::header(std::string_view name) const {
+  for (const auto& header : headers) {
+    if (ascii_iequal(header.name, name)) {
+      return header.value;
+    }
+  }
+  return std::nullopt;
+}
+
+HttpRequest get_request(std::string url) {
+  HttpRequest request;
+  request.url = std::move(url);
+  return request;
+}
+
+HttpRequest json_post_request(std::string url, const Json& body) {
+  HttpRequest request;
+  request.method = "POST";
+  request.url = std::move(url);
+  request.headers.push_back({"Content-Type", "application/json"});
+  request.body = body.dump();
+  return request;
+}
+
+HttpRequest with_token(HttpRequest request, std::string_view token) {
+  request.headers.push_back({"Authorization", "Bearer " + std::string(token)});
+  return request;
+}
+
+struct HttpClient::Impl {
+  CurlPtr curl;
+  std::vector<X509Ptr> extra_roots;
+  std::string user_agent;
+  std::chrono::milliseconds connect_timeout{};
+  std::chrono::milliseconds read_timeout{};
+
+  HttpResult<HttpReplyHead> perform(const HttpRequest& request, const HeadHandler& on_head,
+                                    const ChunkHandler& on_chunk);
+  void apply_settings(Transfer& transfer, char* error_text);
+};
+
+void HttpClient::Impl::apply_settings(Transfer& transfer, char* error_text) {
+  CURL* handle = curl.get();
+  curl_easy_reset(handle);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // libcurl drops Authorization when a redirect changes the scheme, host or port; keep it so.
+  curl_easy_setopt(handle, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!extra_roots.empty()) {
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &extra_roots);
+  }
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header_line);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, on_connected);
+  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+}
+
+HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
+                                                    const HeadHandler& on_head,
+                                                    const ChunkHandler& on_chunk) {
+  SlistPtr headers;
+  for (const auto& header : request.headers) {
+    if (!header_is_clean(header)) {
+      return std::unexpected(
+          TransportError{TransportFailure::kOther, "malformed request header", std::nullopt});
+    }
+    const std::string line = header.name + ": " + header.value;
+    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+    if (extended == nullptr) {
+      return std::unexpected(
+          TransportError{TransportFailure::kOther, "out of memory", std::nullopt});
+    }
+    static_cast<void>(headers.release());
+    headers.reset(extended);
+  }
+
+  Transfer transfer;
+  transfer.curl = curl.get();
+  transfer.on_head = &on_head;
+  transfer.on_chunk = &on_chunk;
+  transfer.read_timeout = read_timeout;
+  char error_text[CURL_ERROR_SIZE] = {};
+  apply_settings(transfer, error_text);
+
+  CURL* handle = curl.get();
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  if (request.method == "POST") {
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(request.body.size()));
+  } else if (request.method == "GET") {
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  } else {
+    return std::unexpected(TransportError{TransportFailure::kOther,
+                                          "unsupported method " + request.method, std::nullopt});
+  }
+
+  const CURLcode code = curl_easy_perform(handle);
+  if (code == CURLE_OK && !transfer.head_delivered) {
+    transfer.deliver_head();  // a reply without a body
+  }
+  if (code == CURLE_OK && !transfer.aborted) {
+    return std::move(transfer.head);
+  }
+
+  TransportError error;
+  if (transfer.head_delivered) {
+    error.status_before_body = transfer.head.status;
+  }
+  if (transfer.aborted) {
+    error.kind = TransportFailure::kAborted;
+    error.description = "the transfer was stopped";
+  } else if (transfer.read_timed_out) {
+    error.kind = TransportFailure::kNoConnection;
+    error.description =
+        "no data from the server for " + std::to_string(read_timeout.count()) + " ms";
+  } else {
+    long os_errno = 0;
+    curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
+    error.kind = is_no_connection(code, os_errno) ? TransportFailure::kNoConnection
+                                                  : TransportFailure::kOther;
+    error.description = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+  }
+  return std::unexpected(std::move(error));
+}
+
+HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+HttpClient::~HttpClient() = default;
+
+HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
+  HttpReply reply;
+  auto head = impl_->perform(
+      request, [](const HttpReplyHead&) { return true; },
+      [&reply](std::string_view chunk) {
+        reply.body.append(chunk);
+        return true;
+      });
+  if (!head) {
+    return std::unexpected(std::move(head.error()));
+  }
+  reply.head = std::move(*head);
+  return reply;
+}
+
+HttpResult<HttpReplyHead> HttpClient::stream(const HttpRequest& request, const HeadHandler& on_head,
+                                             const ChunkHandler& on_chunk) {
+  return impl_->perform(request, on_head, on_chunk);
+}
+
+Result<HttpClient> http_client(const Context& context) {
+  static std::once_flag global_init;
+  static CURLcode global_code = CURLE_OK;
+  std::call_once(global_init, [] { global_code = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (global_code != CURLE_OK) {
+    return fail(curl_easy_strerror(global_code));
+  }
+
+  auto impl = std::make_unique<HttpClient::Impl>();
+  impl->curl.reset(curl_easy_init());
+  if (!impl->curl) {
+    return fail("cannot create an HTTP client");
+  }
+  if (!context.realm.ca_file.empty()) {
+    auto roots = read_certificates(context.realm.ca_file);
+    if (!roots) {
+      return fail(roots.error());
+    }
+    impl->extra_roots = std::move(*roots);
+  }
+  impl->user_agent = context.realm.user_agent();
+  impl->connect_timeout = context.tunables.connect_timeout;
+  impl->read_timeout = context.tunables.read_timeout;
+  return HttpClient(std::move(impl));
+}
+
+}  // namespace hm

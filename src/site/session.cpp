@@ -1,0 +1,95 @@
+// The account session against "/api/launcher/login" and "/api/launcher/me".
+#include "site/session.hpp"
+
+#include "app/config.hpp"
+#include "app/json.hpp"
+#include "site/http.hpp"
+#include "site/site_request.hpp"
+
+namespace hm {
+
+namespace {
+
+// Clears the token in memory, then saves a copy of the settings.
+Result<void> forget_token(Context& context) {
+  const Config copy = context.state.update_config([](Config& config) { config.token.reset(); });
+  return save_config(context.platform, copy);
+}
+
+}  // namespace
+
+Result<LoginReply> parse_login_reply(std::string_view body) {
+  auto parsed = parse_json_strict(body);
+  if (!parsed) {
+    return fail(parsed.error());
+  }
+  auto token = member_string(*parsed, "token");
+  if (!token) {
+    return fail(token.error());
+  }
+  auto username = member_string(*parsed, "username");
+  if (!username) {
+    return fail(username.error());
+  }
+  return LoginReply{std::move(*token), std::move(*username)};
+}
+
+Result<std::string> login(Context& context, const std::string& username,
+                          const std::string& password) {
+  auto client = http_client(context);
+  if (!client) {
+    return fail(client.error());
+  }
+  const Json credentials{{"username", username}, {"password", password}};
+  auto body = successful_body(
+      client->send(json_post_request(site_url(context.realm, "/api/launcher/login"), credentials)));
+  if (!body) {
+    return fail(body.error().text);
+  }
+  auto reply = parse_login_reply(*body);
+  if (!reply) {
+    return fail(reply.error());
+  }
+  const Config copy = context.state.update_config([&reply](Config& config) {
+    config.token = reply->token;
+    config.username = reply->username;
+  });
+  if (auto saved = save_config(context.platform, copy); !saved) {
+    return fail(saved.error());
+  }
+  return std::move(reply->username);
+}
+
+Result<bool> check_session(Context& context) {
+  const std::optional<std::string> token = context.state.config().token;
+  if (!token) {
+    return false;
+  }
+  auto client = http_client(context);
+  if (!client) {
+    return fail(client.error());
+  }
+  // Only the status matters, so the body is not kept.
+  long status = 0;
+  client->stream(
+      with_token(get_request(site_url(context.realm, "/api/launcher/me")), *token),
+      [&status](const HttpReplyHead& reply) {
+        status = reply.status;
+        return false;
+      },
+      [](std::string_view) { return false; });
+  if (status != 401) {
+    return true;  // offline or any other answer: the session stays
+  }
+  if (auto saved = forget_token(context); !saved) {
+    return fail(saved.error());
+  }
+  return false;
+}
+
+Result<void> logout(Context& context) {
+  context.state.pause.store(true);
+  return forget_token(context);
+}
+
+}  // namespace hm

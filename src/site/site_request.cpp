@@ -1,0 +1,47 @@
+// The JSON fetch of public site documents (realm status, news).
+#include "site/site_request.hpp"
+
+#include "site/errors.hpp"
+#include "site/http.hpp"
+
+namespace hm {
+
+std::string site_url(const RealmConfig& realm, std::string_view path) {
+  return realm.site_origin + std::string(path);
+}
+
+std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> reply) {
+  auto is_success = [](long status) { return status >= 200 && status <= 299; };
+  if (!reply) {
+    const TransportError& error = reply.error();
+    if (!error.status_before_body) {
+      return std::unexpected(SiteFailure{network_error(error)});
+    }
+    if (!is_success(*error.status_before_body)) {
+      return std::unexpected(SiteFailure{server_error(*error.status_before_body, "")});
+    }
+    return std::unexpected(SiteFailure{error.description, true});
+  }
+  if (!is_success(reply->head.status)) {
+    return std::unexpected(SiteFailure{server_error(reply->head.status, reply->body)});
+  }
+  return std::move(reply->body);
+}
+
+Result<Json> get_json(const Context& context, std::string_view path) {
+  auto client = http_client(context);
+  if (!client) {
+    return fail(client.error());
+  }
+  auto body = successful_body(client->send(get_request(site_url(context.realm, path))));
+  if (!body) {
+    return fail(body.error().body_broken ? bad_reply_error(body.error().text) : body.error().text);
+  }
+  auto parsed = parse_json_strict(*body);
+  if (!parsed) {
+    return fail(bad_reply_error(parsed.error()));
+  }
+  return std::move(*parsed);
+}
+
+}  // namespace hm

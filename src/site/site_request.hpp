@@ -1,0 +1,30 @@
+// Requests to the realm site: its addresses and the one JSON fetch every public document uses.
+// Any thread; each call builds its own client.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/context.hpp"
+#include "app/json.hpp"
+#include "app/result.hpp"
+#include "site/http.hpp"
+
+namespace hm {
+
+// The site origin followed directly by `path` (which starts with "/").
+std::string site_url(const RealmConfig& realm, std::string_view path);
+
+// A site reply as the player sees it: the body of a 2xx reply, or the failure's text.
+struct SiteFailure {
+  std::string text;
+  // A 2xx reply whose body broke off: `text` is the client's description, for the caller to word.
+  bool body_broken = false;
+};
+// Transport failures give network_error, replies outside 200–299 give server_error.
+std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> reply);
+
+// GET of a site path without the token; the parsed JSON value, or the player's sentence.
+Result<Json> get_json(const Context& context, std::string_view path);
+
+}  // namespace hm

@@ -1,0 +1,35 @@
+// LoginReply decoding: both members required as strings, repeats refused, extras ignored.
+#include <gtest/gtest.h>
+
+#include "site/session.hpp"
+
+namespace hm {
+namespace {
+
+TEST(LoginReply, DecodesStrictly) {
+  auto good = parse_login_reply(R"({"token":"t1","username":"Demo","role":"player"})");
+  ASSERT_TRUE(good) << good.error();
+  EXPECT_EQ(good->token, "t1");
+  EXPECT_EQ(good->username, "Demo");
+
+  struct Case {
+    std::string body;
+    std::string error;
+  };
+  const std::vector<Case> bad{
+      {R"({"token":"t1"})", R"(missing member "username")"},
+      {R"({"token":5,"username":"Demo"})", R"(member "token" is not a string)"},
+      {R"({"token":"t1","username":null})", R"(member "username" is not a string)"},
+      {R"({"token":"t1","username":"a","username":"b"})", R"(repeated member "username")"},
+      {R"(["t1","Demo"])", "expected a JSON object"},
+  };
+  for (const auto& c : bad) {
+    auto reply = parse_login_reply(c.body);
+    ASSERT_FALSE(reply) << c.body;
+    EXPECT_EQ(reply.error(), c.error) << c.body;
+  }
+  EXPECT_FALSE(parse_login_reply("")) << "an empty body";
+}
+
+}  // namespace
+}  // namespace hm
