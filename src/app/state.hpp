@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string_view>
 
 #include "app/config.hpp"
 
@@ -35,6 +36,9 @@ struct AppState {
   mutable std::mutex mutex_;
   Config config_;
 };
+
+// The refusal of folder, mode and improvement changes while the busy flag is set.
+inline constexpr std::string_view kPauseFirst = "Сначала поставьте загрузку на паузу.";
 
 // Owns the busy flag from a successful claim until it goes out of scope, on every path.
 class BusyClaim {

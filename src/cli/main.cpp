@@ -1,24 +1,94 @@
-// hollowmere-cli: the terminal front end over the command table.
+// hollowmere-cli: the terminal front end over the command table. Runs one command, prints its
+// result as JSON on stdout and exits 0; 1 with the command's error text on stderr; 2 for a
+// wrong call.
+#include <unistd.h>
+
+#include <future>
 #include <iostream>
+#include <vector>
 
 #include "app/commands.hpp"
+#include "app/config.hpp"
+#include "cli/cli_args.hpp"
+#include "cli/help.hpp"
+#include "cli/interrupts.hpp"
+#include "cli/terminal_events.hpp"
+#include "cli/terminal_prompt.hpp"
 #include "platform/linux.hpp"
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: hollowmere-cli COMMAND [name=value...]\n";
-    return 2;
+namespace {
+
+constexpr int kCommandFailed = 1;
+constexpr int kUsageError = 2;
+
+int usage_error(const std::string& why) {
+  std::cerr << "hollowmere-cli: " << why << '\n' << hm::cli::usage_text();
+  return kUsageError;
+}
+
+// Asks for every secret argument the command takes (the password of login).
+bool ask_secrets(hm::cli::CliCall& call) {
+  for (const auto& arg : call.command->args) {
+    if (!hm::cli::is_secret_arg(arg.name)) {
+      continue;
+    }
+    auto secret = hm::cli::ask_password();
+    if (!secret) {
+      return false;
+    }
+    call.args[std::string(arg.name)] = std::move(*secret);
   }
-  hm::LinuxPlatform platform(nullptr);
+  return true;
+}
+
+hm::cli::EventOutput event_output(bool json_events) {
+  if (json_events) {
+    return hm::cli::EventOutput::kJsonLines;
+  }
+  return ::isatty(STDERR_FILENO) != 0 ? hm::cli::EventOutput::kProgressLine
+                                      : hm::cli::EventOutput::kNone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> words(argv + 1, argv + argc);
+  auto call = hm::cli::parse_cli_args(words);
+  if (!call) {
+    return usage_error(call.error());
+  }
+  if (call->help) {
+    std::cout << hm::cli::help_text();
+    return 0;
+  }
+  if (!ask_secrets(*call)) {
+    return usage_error("no password given");
+  }
+  if (auto checked = hm::check_call(call->command->name, call->args); !checked) {
+    return usage_error(checked.error());
+  }
+
+  hm::LinuxPlatform platform(hm::cli::ask_folder);
   hm::AppState state(hm::load_config(platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
-  hm::NoEvents events;
+  hm::cli::TerminalEvents events(event_output(call->json_events));
   hm::Context context{state, platform, realm, events, hm::Tunables{}};
-  auto result = hm::dispatch(context, argv[1], hm::Json::object());
+
+  hm::Result<hm::Json> result;
+  {
+    hm::cli::InterruptWatcher interrupts(state.pause);
+    hm::TaskPool pool;
+    std::promise<hm::Result<hm::Json>> answered;
+    hm::dispatch_async(
+        context, pool, call->command->name, std::move(call->args),
+        [&answered](hm::Result<hm::Json> reply) { answered.set_value(std::move(reply)); });
+    result = answered.get_future().get();
+  }
+  events.finish();
   if (!result) {
     std::cerr << result.error() << '\n';
-    return 1;
+    return kCommandFailed;
   }
-  std::cout << result->dump() << '\n';
+  std::cout << result->dump(-1, ' ', false, hm::Json::error_handler_t::replace) << '\n';
   return 0;
 }

@@ -1,0 +1,57 @@
+// --help: each command of the table with its arguments and its one-line summary.
+#include "cli/help.hpp"
+
+#include "app/commands.hpp"
+#include "cli/cli_args.hpp"
+
+namespace hm::cli {
+
+namespace {
+
+constexpr std::size_t kSignatureWidth = 36;
+
+std::string signature(const CommandSpec& command) {
+  std::string text(command.name);
+  for (const auto& arg : command.args) {
+    if (is_secret_arg(arg.name)) {
+      continue;
+    }
+    text += " " + std::string(arg.name) + (arg.type == ArgType::kString ? "=TEXT" : "=true|false");
+  }
+  return text;
+}
+
+std::string secret_note(const CommandSpec& command) {
+  std::string note;
+  for (const auto& arg : command.args) {
+    if (is_secret_arg(arg.name)) {
+      note += "; the " + std::string(arg.name) +
+              " is asked on the terminal, or read as one line from stdin";
+    }
+  }
+  return note;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  return "usage: hollowmere-cli [--json] COMMAND [name=value ...]   (hollowmere-cli --help)\n";
+}
+
+std::string help_text() {
+  std::string text = usage_text();
+  text +=
+      "\nRuns one launcher command. The result is printed as JSON on stdout; an error prints\n"
+      "its text on stderr and exits 1; a wrong call exits 2. Argument values that parse as\n"
+      "JSON are JSON, others are text. Progress is drawn as one line on a terminal; --json\n"
+      "prints every event as a JSON line on stdout instead. Ctrl-C asks a running download to\n"
+      "pause; a second Ctrl-C quits at once.\n\ncommands:\n";
+  for (const auto& command : command_table()) {
+    std::string line = "  " + signature(command);
+    line.resize(std::max(line.size() + 1, kSignatureWidth), ' ');
+    text += line + std::string(command.summary) + secret_note(command) + "\n";
+  }
+  return text;
+}
+
+}  // namespace hm::cli

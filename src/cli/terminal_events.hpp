@@ -1,0 +1,43 @@
+// The terminal's Events: a progress line redrawn in place on stderr, JSON lines on stdout with
+// --json, or nothing when stderr is not a terminal. Any thread may emit.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "app/events.hpp"
+
+namespace hm::cli {
+
+enum class EventOutput { kNone, kProgressLine, kJsonLines };
+
+class TerminalEvents final : public Events {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  explicit TerminalEvents(EventOutput output, Clock clock = std::chrono::steady_clock::now)
+      : output_(output), clock_(std::move(clock)) {}
+
+  void emit(std::string_view name, const Json& payload) override;
+
+  // Ends a progress line that was drawn, so that what follows starts on a line of its own.
+  void finish();
+
+ private:
+  void draw(std::string label, std::uint64_t done, std::uint64_t total, std::uint64_t speed);
+
+  EventOutput output_;
+  Clock clock_;
+  std::mutex mutex_;
+  bool drawn_ = false;
+  std::string label_;
+  std::chrono::steady_clock::time_point last_draw_{};
+  // Where the speed of events without a speed of their own is measured from.
+  std::chrono::steady_clock::time_point rate_start_{};
+  std::uint64_t rate_start_done_ = 0;
+};
+
+}  // namespace hm::cli
