@@ -93,6 +93,19 @@
 
   const reducedMotion = () => globalThis.matchMedia?.('(prefers-reduced-motion: reduce)').matches === true;
 
+  // Runs fn on the next animation frame, or a little later when frames are
+  // not being drawn (a window that is hidden or not composited).
+  function nextFrame(fn) {
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      fn();
+    };
+    requestAnimationFrame(once);
+    setTimeout(once, 100);
+  }
+
   function show(node, visible) {
     node.hidden = !visible;
   }
@@ -803,7 +816,7 @@
   function instantly(f, change) {
     f.box.setAttribute('data-instant', '');
     change();
-    requestAnimationFrame(() => requestAnimationFrame(() => f.box.removeAttribute('data-instant')));
+    nextFrame(() => nextFrame(() => f.box.removeAttribute('data-instant')));
   }
 
   function applyLoginRule(loggedIn) {
@@ -832,7 +845,7 @@
   function queueFit() {
     if (fitQueued) return;
     fitQueued = true;
-    requestAnimationFrame(() => {
+    nextFrame(() => {
       fitQueued = false;
       fitRail();
     });
