@@ -1,0 +1,18 @@
+#!/usr/bin/env node
+// Draws the page's art as SVG into the folder given as the only argument:
+// logo.svg, map.svg and phases/<id>.svg. The build renders them to WebP.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { drawLogo } from './art/logo.mjs';
+import { drawMap } from './art/map.mjs';
+import { PHASES } from './art/phases.mjs';
+
+const out = process.argv[2];
+if (!out) {
+  console.error('usage: draw-art.mjs OUTPUT_FOLDER');
+  process.exit(2);
+}
+mkdirSync(join(out, 'phases'), { recursive: true });
+writeFileSync(join(out, 'logo.svg'), drawLogo());
+writeFileSync(join(out, 'map.svg'), drawMap());
+for (const [id, draw] of Object.entries(PHASES)) writeFileSync(join(out, 'phases', `${id}.svg`), draw());
