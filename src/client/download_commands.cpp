@@ -1,14 +1,24 @@
 // Command handlers of the client download engine: download and the update check.
 #include "app/handlers.hpp"
+#include "client/download.hpp"
+#include "client/outdated.hpp"
 
 namespace hm::handlers {
 
-Result<Json> download(Context& /*context*/, const Json& /*args*/) {
-  return not_available("download");
+Result<Json> download(Context& context, const Json& /*args*/) {
+  auto downloaded = run_download(context);
+  if (!downloaded) {
+    return fail(std::move(downloaded.error()));
+  }
+  return Json(nullptr);
 }
 
-Result<Json> client_outdated(Context& /*context*/, const Json& /*args*/) {
-  return not_available("client_outdated");
+Result<Json> client_outdated(Context& context, const Json& /*args*/) {
+  auto outdated = hm::client_outdated(context);
+  if (!outdated) {
+    return fail(std::move(outdated.error()));
+  }
+  return Json(*outdated);
 }
 
 }  // namespace hm::handlers

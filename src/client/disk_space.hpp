@@ -1,0 +1,23 @@
+// The free-space test a download run makes before it fetches anything: the files to fetch plus
+// 512 MiB of headroom must fit on the client's volume. Called on the run's thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "app/result.hpp"
+#include "platform/platform.hpp"
+
+namespace hm {
+
+inline constexpr std::uint64_t kFreeSpaceHeadroom = 536'870'912;
+
+// Bytes as decimal gigabytes with one rounded decimal: 16'249'000'000 gives "16.2".
+std::string gigabytes_text(std::uint64_t bytes);
+
+// Nothing to fetch, or a failed query, passes; too little space fails with the player's text.
+Result<void> check_free_space(Platform& platform, const std::filesystem::path& client_dir,
+                              std::uint64_t needed);
+
+}  // namespace hm

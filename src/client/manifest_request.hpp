@@ -1,0 +1,22 @@
+// The manifest request: GET "/api/launcher/manifest" with the session token, read as Manifest.
+// Any thread; the client belongs to the caller's thread.
+#pragma once
+
+#include <string_view>
+
+#include "app/context.hpp"
+#include "app/result.hpp"
+#include "client/manifest.hpp"
+#include "site/http.hpp"
+
+namespace hm {
+
+// Errors: the transport-failure texts, "AUTH: Сессия устарела, войдите снова." for 401, the
+// server-error sentence for any other status outside 200–299, "Неверный ответ сервера: …" for a
+// body that cannot be read or is not a manifest.
+Result<Manifest> fetch_manifest(HttpClient& http, const RealmConfig& realm, std::string_view token);
+
+// The request itself, shared with the update check (which reads only `generated`).
+HttpRequest manifest_request(const RealmConfig& realm, std::string_view token);
+
+}  // namespace hm
