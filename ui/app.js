@@ -258,6 +258,7 @@
     showMeter({ line: 'Получаю список файлов…' });
     const run = call('download');
     await refresh();
+    let loggedOut = false;
     try {
       await run;
       page.outdated = false;
@@ -269,6 +270,7 @@
         setLine('Пауза. Загрузка продолжится с того же места.');
       } else if (text.startsWith('AUTH:')) {
         await logOutForAuth(text);
+        loggedOut = true;
       } else {
         page.lastRun = 'error';
         hideMeter();
@@ -276,6 +278,7 @@
       }
     }
     await refresh();
+    if (loggedOut) await loadExtras();
   }
 
   // The site rejected the session: log out and say why at the login form.
@@ -288,7 +291,6 @@
     page.lastRun = '';
     page.outdated = false;
     showLoginError(text.slice('AUTH:'.length).trim());
-    loadExtras();
   }
 
   function onProgress(ev) {
