@@ -1,0 +1,169 @@
+// The download engine's pure rules: safe names, download addresses, the manifest reader, the
+// free-space test and its wording, and digests across the 1 MiB read boundary.
+#include <gtest/gtest.h>
+
+#include "client/client_url.hpp"
+#include "client/disk_space.hpp"
+#include "client/download.hpp"
+#include "client/manifest.hpp"
+#include "client/safe_path.hpp"
+#include "client/sha256.hpp"
+#include "support/fake_platform.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hm {
+namespace {
+
+TEST(SafeRelativePath, AcceptsPlainNamesAndRejectsEveryEscape) {
+  const std::vector<std::pair<std::string, bool>> cases{
+      {"Wow.exe", true},
+      {"Data/ruRU/patch-ruRU-X.MPQ", true},
+      {"Data/..hidden/x", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"Data/../../x", false},
+      {"..", false},
+      {"./Wow.exe", false},
+      {"Data//x", false},
+      {"Data/", false},
+      {"Data\\x", false},
+      {"C:/Windows/x", false},
+      {"Wow.exe:stream", false},
+  };
+  for (const auto& [name, safe] : cases) {
+    EXPECT_EQ(safe_relative_path(name), safe) << name;
+  }
+}
+
+TEST(ClientFileUrl, EncodesEachComponentAndKeepsTheSlashes) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"Wow.exe", "https://h/client/Wow.exe"},
+      {"Data/ruRU/patch-ruRU-X.MPQ", "https://h/client/Data/ruRU/patch-ruRU-X.MPQ"},
+      {"a b+c~_.-/%", "https://h/client/a%20b%2Bc~_.-/%25"},
+      {"Интерфейс/файл",
+       "https://h/client/%D0%98%D0%BD%D1%82%D0%B5%D1%80%D1%84%D0%B5%D0%B9%D1%81/"
+       "%D1%84%D0%B0%D0%B9%D0%BB"},
+  };
+  for (const auto& [path, url] : cases) {
+    EXPECT_EQ(client_file_url("https://h", path), url);
+  }
+}
+
+constexpr std::string_view kDigest =
+    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+std::string manifest_text(std::string_view without = "", std::string_view file = "") {
+  Json manifest{
+      {"generated", 7}, {"total", 10}, {"exe", "Wow.exe"}, {"realmlist", "r.wtf"}, {"extra", true}};
+  manifest["files"] =
+      Json::array({file.empty() ? Json{{"path", "Wow.exe"}, {"size", 0}, {"sha256", kDigest}}
+                                : Json::parse(file)});
+  manifest.erase(std::string(without));
+  return manifest.dump();
+}
+
+TEST(ParseManifest, ReadsTheFiveMembersAndIgnoresOthers) {
+  auto manifest = parse_manifest(manifest_text());
+  ASSERT_TRUE(manifest) << manifest.error();
+  EXPECT_EQ(manifest->generated, 7U);
+  EXPECT_EQ(manifest->total, 10U);
+  EXPECT_EQ(manifest->exe, "Wow.exe");
+  EXPECT_EQ(manifest->realmlist, "r.wtf");
+  ASSERT_EQ(manifest->files.size(), 1U);
+  EXPECT_EQ(manifest->files[0], (ManifestFile{"Wow.exe", 0, std::string(kDigest), std::nullopt}));
+
+  auto with_url = parse_manifest(
+      manifest_text("", R"({"path":"a","size":1,"sha256":"x","url":"https://u/a"})"));
+  ASSERT_TRUE(with_url) << with_url.error();
+  EXPECT_EQ(with_url->files[0].url, "https://u/a");
+  EXPECT_TRUE(
+      parse_manifest(manifest_text("", R"({"path":"a","size":1,"sha256":"x","url":null})")));
+}
+
+TEST(ParseManifest, RejectsMissingOrMistypedMembers) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {manifest_text("generated"), R"(missing member "generated")"},
+      {manifest_text("exe"), R"(missing member "exe")"},
+      {manifest_text("files"), R"(missing member "files")"},
+      {manifest_text("", R"({"path":"a","size":1})"), R"(files[0]: missing member "sha256")"},
+      {manifest_text("", R"({"path":"a","size":-1,"sha256":"x"})"),
+       R"(files[0]: member "size" is not an unsigned integer)"},
+      {manifest_text("", R"({"path":"a","size":1,"sha256":"x","url":5})"),
+       R"(files[0]: member "url" is not a string or null)"},
+      {R"({"generated":1,"generated":2})", R"(repeated member "generated")"},
+  };
+  for (const auto& [text, error] : cases) {
+    auto manifest = parse_manifest(text);
+    ASSERT_FALSE(manifest) << text;
+    EXPECT_EQ(manifest.error(), error);
+  }
+}
+
+TEST(UnsafeManifestText, NamesTheFirstBadOrRepeatedEntry) {
+  auto manifest = *parse_manifest(manifest_text());
+  EXPECT_EQ(unsafe_manifest_text(manifest), std::nullopt);
+
+  auto bad = manifest;
+  bad.files.push_back({"../evil.dll", 1, "x", std::nullopt});
+  EXPECT_EQ(unsafe_manifest_text(bad),
+            "Сервер прислал недопустимое имя файла «../evil.dll» — загрузка остановлена, ничего "
+            "не записано. Напишите владельцу мира.");
+
+  auto twice = manifest;
+  twice.files.push_back(twice.files.front());
+  ASSERT_TRUE(unsafe_manifest_text(twice));
+  EXPECT_NE(unsafe_manifest_text(twice)->find("«Wow.exe»"), std::string::npos);
+
+  auto realmlist = manifest;
+  realmlist.realmlist = "/etc/realmlist.wtf";
+  EXPECT_TRUE(unsafe_manifest_text(realmlist));
+}
+
+TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
+  test::TempDir temp;
+  test::FakePlatform platform(temp.path());
+  const std::uint64_t needed = 16'249'000'000;
+
+  platform.free_bytes = needed + kFreeSpaceHeadroom;
+  EXPECT_TRUE(check_free_space(platform, temp.path(), needed));
+
+  platform.free_bytes = needed + kFreeSpaceHeadroom - 1;
+  auto refused = check_free_space(platform, temp.path(), needed);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Не хватает места на диске: нужно ещё 16.2 ГБ, свободно 16.8 ГБ.");
+
+  platform.free_bytes = 0;
+  EXPECT_TRUE(check_free_space(platform, temp.path(), 0)) << "nothing to fetch skips the test";
+  EXPECT_FALSE(check_free_space(platform, temp.path(), UINT64_MAX)) << "no wrap-around";
+}
+
+TEST(GigabytesText, RoundsToOneDecimal) {
+  const std::vector<std::pair<std::uint64_t, std::string>> cases{{0, "0.0"},
+                                                                 {49'999'999, "0.0"},
+                                                                 {50'000'001, "0.1"},
+                                                                 {16'249'999'999, "16.2"},
+                                                                 {16'250'000'001, "16.3"},
+                                                                 {1'000'000'000'000, "1000.0"}};
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(gigabytes_text(bytes), text) << bytes;
+  }
+}
+
+TEST(Sha256, FileDigestMatchesTheDigestOfItsBytesAcrossBlocks) {
+  EXPECT_EQ(sha256_hex(""), kDigest);
+  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+  test::TempDir temp;
+  std::string bytes(2 * kHashReadBlock + 17, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(i * 31 % 251);
+  }
+  for (std::size_t length : {std::size_t{0}, kHashReadBlock, bytes.size()}) {
+    auto path = temp.write("f" + std::to_string(length), std::string_view(bytes).substr(0, length));
+    EXPECT_EQ(sha256_file(path), sha256_hex(std::string_view(bytes).substr(0, length))) << length;
+  }
+  EXPECT_FALSE(sha256_file(temp.path() / "missing"));
+}
+
+}  // namespace
+}  // namespace hm

@@ -1,0 +1,117 @@
+// The engine's time-driven parts on injected clocks: the shared transfer pace, the progress
+// events (at most one per 0.5 s for the whole run), and the abandon signal waking a wait.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "client/abandon.hpp"
+#include "client/pacer.hpp"
+#include "client/progress.hpp"
+#include "support/test_context.hpp"
+
+namespace hm {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+TEST(Pacer, SharesOneRateBetweenTransfersWithAQuarterSecondOfCredit) {
+  Pacer pacer;
+  const Clock::time_point start{10s};
+  constexpr std::uint64_t kRate = 10'000'000;
+
+  // Two transfers of 10 MB, chunk by chunk, on an infinitely fast line: all their waits end no
+  // sooner than 2 s of pacing less the 250 ms credit.
+  Clock::time_point now = start;
+  Clock::duration last_wait{};
+  for (int chunk = 0; chunk < 2 * 100; ++chunk) {
+    last_wait = pacer.book(100'000, kRate, now);
+  }
+  EXPECT_EQ(last_wait, 1750ms);
+
+  // After a long lull only the credit is earned back: a 1 MB chunk waits 100 ms less 250 ms.
+  now = start + 60s;
+  EXPECT_EQ(pacer.book(1'000'000, kRate, now), 0ms);
+  EXPECT_EQ(pacer.book(2'000'000, kRate, now), 50ms);
+
+  // A transfer that keeps to the pace never waits more than its own chunk.
+  Pacer steady;
+  for (int chunk = 0; chunk < 10; ++chunk) {
+    auto wait = steady.book(1'000'000, kRate, start + chunk * 100ms);
+    EXPECT_LE(wait, 100ms);
+  }
+  EXPECT_EQ(steady.book(5'000'000'000, 0, start), 0ms) << "rate 0 is unpaced";
+}
+
+class ProgressTrackerTest : public ::testing::Test {
+ protected:
+  Clock::time_point now_{100s};
+  test::RecordingEvents events_;
+  ProgressTracker tracker_{events_, 10'000, 1'000, [this] { return now_; }};
+
+  std::vector<Json> payloads() const {
+    std::vector<Json> out;
+    for (const auto& sent : events_.sent()) {
+      EXPECT_EQ(sent.name, "progress");
+      out.push_back(sent.payload);
+    }
+    return out;
+  }
+};
+
+TEST_F(ProgressTrackerTest, EmitsAtMostTwicePerSecondWithPhaseDoneAndSpeed) {
+  tracker_.report("big", 300, false);  // re-read from the .part file
+  now_ += 100ms;
+  tracker_.report("big", 500, true);
+  EXPECT_TRUE(events_.sent().empty()) << "less than 0.5 s since the tracker began";
+
+  now_ += 400ms;
+  tracker_.report("small", 200, true);
+  now_ += 499ms;
+  tracker_.report("big", 1000, false);
+  now_ += 1ms;
+  tracker_.report("big", 1000, true);
+
+  const auto sent = payloads();
+  ASSERT_EQ(sent.size(), 2U);
+  EXPECT_EQ(sent[0], (Json{{"phase", "download"},
+                           {"done", 2000},
+                           {"total", 10'000},
+                           {"file", "small"},
+                           {"speed", 1400}}))
+      << "speed counts fresh bytes only: 700 in 0.5 s";
+  EXPECT_EQ(sent[1], (Json{{"phase", "download"},
+                           {"done", 4000},
+                           {"total", 10'000},
+                           {"file", "big"},
+                           {"speed", 2000}}));
+}
+
+TEST_F(ProgressTrackerTest, ResumePhaseAndFinishedOrRestartedFiles) {
+  tracker_.report("a", 400, true);
+  tracker_.report("b", 600, true);
+  tracker_.finish_file("a", 400);  // its bytes move into the base
+  tracker_.restart_file("b");      // a new attempt starts from zero
+  now_ += 500ms;
+  tracker_.report("c", 50, false);
+  const auto sent = payloads();
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0]["phase"], "resume");
+  EXPECT_EQ(sent[0]["done"], 1'000 + 400 + 50);
+  EXPECT_EQ(sent[0]["speed"], 2000);
+}
+
+TEST(AbandonSignal, WakesAWaitAtOnce) {
+  AbandonSignal signal;
+  EXPECT_TRUE(signal.wait_for(1ms)) << "an unraised wait runs its course";
+  auto waiting = std::async(std::launch::async, [&signal] { return signal.wait_for(1h); });
+  signal.raise();
+  ASSERT_EQ(waiting.wait_for(10s), std::future_status::ready) << "the wait was not woken";
+  EXPECT_FALSE(waiting.get());
+  EXPECT_TRUE(signal.raised());
+  EXPECT_FALSE(signal.wait_for(1h)) << "a raised signal does not wait";
+}
+
+}  // namespace
+}  // namespace hm
