@@ -1,0 +1,212 @@
+// The site HTTP conventions against the dev realm over HTTPS: the error sentences for forced
+// replies, no-connection cases, the read limit, redirects and where the bearer token may go.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/commands.hpp"
+#include "realm_fixture.hpp"
+#include "site/errors.hpp"
+#include "site/http.hpp"
+#include "site/site_request.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hm {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A loopback TCP port that either refuses connections (bound, not listening) or accepts them
+// into the backlog and never says a word.
+class SilentPort {
+ public:
+  explicit SilentPort(bool listening) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    EXPECT_EQ(::bind(fd_, raw, length), 0);
+    EXPECT_EQ(::getsockname(fd_, raw, &length), 0);
+    port_ = ntohs(address.sin_port);
+    if (listening) {
+      EXPECT_EQ(::listen(fd_, 8), 0);
+    }
+  }
+  ~SilentPort() { ::close(fd_); }
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+
+  [[nodiscard]] std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+using SiteHttp = test::RealmTest;
+
+TEST_F(SiteHttp, ForcedRepliesGiveTheirSentences) {
+  struct Case {
+    int status;
+    std::string body;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {500, R"({"detail":"Сайт на обслуживании до 18:00."})", "Сайт на обслуживании до 18:00."},
+      {503, "<html><body>Service Unavailable</body></html>",
+       "Сервер ответил ошибкой 503 Service Unavailable. Попробуйте позже."},
+      {599, "", "Сервер ответил ошибкой 599 <unknown status code>. Попробуйте позже."},
+      {404, R"({"detail":404})", "Сервер ответил ошибкой 404 Not Found. Попробуйте позже."},
+      {401, R"({"detail":""})", ""},
+  };
+  for (const auto& c : cases) {
+    faults().clear();
+    faults().add(test::forced_reply("/api/status", c.status, c.body));
+    auto result = dispatch(context(), "realm", Json::object());
+    ASSERT_FALSE(result) << c.status;
+    EXPECT_EQ(result.error(), c.text) << c.status;
+  }
+}
+
+TEST_F(SiteHttp, AnOkReplyThatIsNotJsonIsABadReply) {
+  faults().add(test::forced_reply("/api/news", 200, "<html>news</html>"));
+  auto result = dispatch(context(), "news", Json::object());
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("Неверный ответ сервера: ")) << result.error();
+}
+
+TEST_F(SiteHttp, RealmAndNewsHandTheDocumentsOverUnchangedWithTheUserAgent) {
+  for (const auto& [command, file] :
+       {std::pair{"realm", "status.json"}, std::pair{"news", "news.json"}}) {
+    auto result = dispatch(context(), command, Json::object());
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(*result, Json::parse(test::read_file(realm_dir() / file))) << command;
+  }
+  faults().add(test::forced_reply("/api/status", 200, R"({"online":false,"extra":[1]})"));
+  auto unknown_members = dispatch(context(), "realm", Json::object());
+  ASSERT_TRUE(unknown_members) << unknown_members.error();
+  EXPECT_EQ(unknown_members->dump(), R"({"online":false,"extra":[1]})");
+
+  for (const auto& request : faults().requests()) {
+    EXPECT_EQ(request.header("User-Agent"), "HollowmereLauncher/0.5.4") << request.path;
+  }
+}
+
+TEST_F(SiteHttp, EveryKindOfSilenceIsNoConnection) {
+  const std::string no_connection(kNoConnectionText);
+  context().tunables.connect_timeout = 300ms;
+  context().tunables.read_timeout = 300ms;
+
+  SilentPort refused(/*listening=*/false);
+  fixture().realm.site_origin = refused.origin();
+  auto refused_result = get_json(context(), "/api/status");
+  ASSERT_FALSE(refused_result);
+  EXPECT_EQ(refused_result.error(), no_connection) << "refused port";
+
+  SilentPort mute(/*listening=*/true);  // connects, but the TLS handshake never gets an answer
+  fixture().realm.site_origin = mute.origin();
+  auto mute_result = get_json(context(), "/api/status");
+  ASSERT_FALSE(mute_result);
+  EXPECT_EQ(mute_result.error(), no_connection) << "silent listener";
+
+  fixture().realm.site_origin = "https://no-such-host.invalid";
+  auto unresolved = get_json(context(), "/api/status");
+  ASSERT_FALSE(unresolved);
+  EXPECT_EQ(unresolved.error(), no_connection) << "unknown host";
+
+  // The realm answers the connection, then keeps quiet before the reply or in its body.
+  fixture().realm.site_origin = server().origin();
+  faults().add(test::fault_on("/api/status", [](auto& f) { f.stall_before_answer = 30s; }));
+  faults().add(test::fault_on("/api/news", [](auto& f) { f.stall_before_body = 30s; }));
+  for (const char* path : {"/api/status", "/api/news"}) {
+    auto stalled = get_json(context(), path);
+    ASSERT_FALSE(stalled) << path;
+    EXPECT_EQ(stalled.error(), no_connection) << path;
+  }
+}
+
+TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkError) {
+  fixture().realm.ca_file.clear();
+  auto result = get_json(context(), "/api/status");
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().starts_with("Ошибка сети: ")) << result.error();
+
+  test::TempDir folder;
+  fixture().realm.ca_file = folder.write("ca.pem", "not a certificate").string();
+  auto unreadable = get_json(context(), "/api/status");
+  ASSERT_FALSE(unreadable);
+  EXPECT_FALSE(unreadable.error().starts_with("Ошибка сети: ")) << "the client cannot be built";
+}
+
+TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
+  const std::string port = std::to_string(server().port());
+  faults().add(
+      test::fault_on("/api/status", [&](auto& f) { f.redirect_to = "http://127.0.0.1:" + port; }));
+  // The second one loops forever.
+  faults().add(test::fault_on("/api/news", [&](auto& f) { f.redirect_to = server().origin(); }));
+  for (const char* path : {"/api/status", "/api/news"}) {
+    auto result = get_json(context(), path);
+    ASSERT_FALSE(result) << path;
+    EXPECT_TRUE(result.error().starts_with("Ошибка сети: ")) << path << ": " << result.error();
+  }
+  EXPECT_EQ(faults().requests_to("/api/status").size(), 1U);
+  EXPECT_EQ(faults().requests_to("/api/news").size(), 11U);  // the first and 10 redirects
+}
+
+TEST_F(SiteHttp, TheTokenStaysWithTheSiteOrigin) {
+  auto other = start_server();
+  ASSERT_NE(other, nullptr);
+  faults().add(test::fault_on("/api/status", [&](auto& f) {
+    f.redirect_to = server().origin();
+    f.times = 1;
+  }));
+  faults().add(test::fault_on("/api/news", [&](auto& f) { f.redirect_to = other->origin(); }));
+
+  auto client = http_client(context());
+  ASSERT_TRUE(client) << client.error();
+  for (const char* path : {"/api/status", "/api/news"}) {
+    auto reply = client->send(with_token(get_request(server().origin() + path), "s3cret"));
+    ASSERT_TRUE(reply) << reply.error().description;
+    EXPECT_EQ(reply->head.status, 200) << path;
+  }
+
+  const auto same_origin = faults().requests_to("/api/status");
+  ASSERT_EQ(same_origin.size(), 2U);
+  EXPECT_EQ(same_origin.back().header("Authorization"), "Bearer s3cret");
+  const auto elsewhere = other->faults().requests_to("/api/news");
+  ASSERT_EQ(elsewhere.size(), 1U);
+  EXPECT_EQ(elsewhere.front().header("Authorization"), std::nullopt);
+}
+
+TEST_F(SiteHttp, AStreamStopsWhenItsHandlerSaysSo) {
+  auto client = http_client(context());
+  ASSERT_TRUE(client) << client.error();
+  long seen_status = 0;
+  auto stopped_at_head = client->stream(
+      get_request(server().origin() + "/api/news"),
+      [&](const HttpReplyHead& head) {
+        seen_status = head.status;
+        return false;
+      },
+      [](std::string_view) { return true; });
+  ASSERT_FALSE(stopped_at_head);
+  EXPECT_EQ(stopped_at_head.error().kind, TransportFailure::kAborted);
+  EXPECT_EQ(seen_status, 200);
+
+  std::string received;
+  auto stopped_in_body = client->stream(
+      get_request(server().origin() + "/api/news"), [](const HttpReplyHead&) { return true; },
+      [&](std::string_view chunk) {
+        received.append(chunk);
+        return false;
+      });
+  ASSERT_FALSE(stopped_in_body);
+  EXPECT_EQ(stopped_in_body.error().kind, TransportFailure::kAborted);
+  EXPECT_EQ(stopped_in_body.error().status_before_body, 200);
+  EXPECT_FALSE(received.empty());
+}
+
+}  // namespace
+}  // namespace hm
