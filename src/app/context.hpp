@@ -22,6 +22,8 @@ struct Tunables {
   std::uint64_t pace_bytes_per_second = 10'000'000;
   // Back-off between tries of a client file; empty: a real wait that an abandoned run cuts short.
   std::function<void(std::chrono::seconds)> retry_sleeper;
+  // The wall clock for ticket expiry times; empty: the system clock.
+  std::function<std::chrono::system_clock::time_point()> wall_clock;
 };
 
 struct Context {
