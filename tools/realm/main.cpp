@@ -1,0 +1,268 @@
+// hollowmere-realm: the dev realm's command line (init, serve, publish, sample-client, fault,
+// revoke). Runs on the main thread; `serve` waits there for SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/atomic_write.hpp"
+#include "realm/demo_realm.hpp"
+#include "realm/faults.hpp"
+#include "realm/publish.hpp"
+#include "realm/realm_server.hpp"
+#include "realm/sample_client.hpp"
+
+namespace {
+
+constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev realm.
+
+  init DIR [--client-size BYTES]
+      Makes a complete demo realm folder: accounts.json (account demo, password demo),
+      status.json, news.json, media/, download/launcher.json, a sample client in DIR/client
+      with one improvement in DIR/client/_extras, and DIR/manifest.json.
+  serve --root DIR [--port N]
+      Serves DIR over HTTPS on 127.0.0.1 (any free port without --port). Prints
+        export HOLLOWMERE_ORIGIN=https://127.0.0.1:PORT
+        export HOLLOWMERE_CA_FILE=DIR/tls/ca.pem
+      then logs one line per request on stderr. Stops on SIGINT or SIGTERM.
+  publish DIR/client
+      Writes DIR/manifest.json (every file but _extras and hidden ones, with size and SHA-256)
+      and fills the file records of DIR/client/_extras/extras.json.
+  sample-client DIR --size BYTES [--unpatched]
+      Writes a deterministic fake client of about BYTES; --unpatched gives a stock Wow.exe.
+  fault --root DIR --path PATH [--status N --body TEXT] [--stall-before-answer-ms N]
+        [--stall-before-body-ms N] [--cut-after N] [--flip-at N] [--ignore-range]
+        [--redirect-to ORIGIN] [--times N]
+      Adds a fault to DIR/faults.json; a running serve applies it from the next request.
+      PATH is exact, or a prefix when it ends in '*'. --times N: only the first N requests
+      (counted again whenever faults.json changes).
+  fault --root DIR --clear
+      Removes every fault.
+  revoke --root DIR
+      Every session token issued so far by the running serve answers 401.
+)";
+
+int usage_error(std::string_view problem) {
+  std::cerr << "hollowmere-realm: " << problem << "\n\n" << kUsage;
+  return 2;
+}
+
+int failed(std::string_view problem) {
+  std::cerr << "hollowmere-realm: " << problem << "\n";
+  return 1;
+}
+
+// Arguments after the command: positional words and "--name value" options; flags take no value.
+struct Arguments {
+  std::vector<std::string> words;
+  std::map<std::string, std::string> options;
+  std::string problem;
+
+  std::optional<std::string> option(const std::string& name) const {
+    auto found = options.find(name);
+    return found == options.end() ? std::nullopt : std::optional(found->second);
+  }
+  bool flag(const std::string& name) const { return options.contains(name); }
+};
+
+Arguments parse(int argc, char** argv, std::initializer_list<std::string_view> flags) {
+  Arguments arguments;
+  for (int i = 2; i < argc; ++i) {
+    std::string word = argv[i];
+    if (!word.starts_with("--")) {
+      arguments.words.push_back(word);
+      continue;
+    }
+    std::string name = word.substr(2);
+    if (std::ranges::find(flags, name) != flags.end()) {
+      arguments.options[name] = "";
+    } else if (i + 1 < argc) {
+      arguments.options[name] = argv[++i];
+    } else {
+      arguments.problem = word + " needs a value";
+    }
+  }
+  return arguments;
+}
+
+std::optional<std::uint64_t> number(const std::optional<std::string>& text) {
+  if (!text || text->empty() || text->find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return std::stoull(*text);
+}
+
+int run_init(const Arguments& arguments) {
+  if (arguments.words.size() != 1) {
+    return usage_error("init needs DIR");
+  }
+  std::uint64_t size = hm::realm::kDefaultClientSize;
+  if (auto text = arguments.option("client-size")) {
+    auto value = number(text);
+    if (!value) {
+      return usage_error("--client-size must be a number of bytes");
+    }
+    size = *value;
+  }
+  auto made = hm::realm::init_realm(arguments.words[0], size);
+  return made ? 0 : failed(made.error());
+}
+
+int run_serve(const Arguments& arguments) {
+  auto root = arguments.option("root");
+  if (!root) {
+    return usage_error("serve needs --root DIR");
+  }
+  std::uint16_t port = 0;
+  if (auto text = arguments.option("port")) {
+    auto value = number(text);
+    if (!value || *value > 65535) {
+      return usage_error("--port must be a port number");
+    }
+    port = static_cast<std::uint16_t>(*value);
+  }
+  // Block the stop signals before any thread starts, so only sigwait below receives them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  auto server = hm::realm::RealmServer::start(
+      *root, port, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  if (!server) {
+    return failed(server.error());
+  }
+  std::cout << "export HOLLOWMERE_ORIGIN=" << (*server)->origin() << "\n"
+            << "export HOLLOWMERE_CA_FILE=" << (*server)->ca_file().string() << std::endl;
+  int received = 0;
+  sigwait(&stop_signals, &received);
+  server->reset();
+  return 0;
+}
+
+int run_publish(const Arguments& arguments) {
+  if (arguments.words.size() != 1) {
+    return usage_error("publish needs DIR/client");
+  }
+  auto published = hm::realm::publish(arguments.words[0]);
+  return published ? 0 : failed(published.error());
+}
+
+int run_sample_client(const Arguments& arguments) {
+  auto size = number(arguments.option("size"));
+  if (arguments.words.size() != 1 || !size) {
+    return usage_error("sample-client needs DIR and --size BYTES");
+  }
+  auto written =
+      hm::realm::write_sample_client(arguments.words[0], *size, !arguments.flag("unpatched"));
+  return written ? 0 : failed(written.error());
+}
+
+// The fault options turned into faults.json's member names and types.
+hm::Result<hm::Json> fault_from_arguments(const Arguments& arguments) {
+  hm::Json value{{"path", arguments.option("path").value_or("")}};
+  for (std::string name : {"status", "stall-before-answer-ms", "stall-before-body-ms", "cut-after",
+                           "flip-at", "times"}) {
+    if (auto text = arguments.option(name)) {
+      auto parsed = number(text);
+      if (!parsed) {
+        return hm::fail("--" + name + " must be a number");
+      }
+      std::ranges::replace(name, '-', '_');
+      value[name] = *parsed;
+    }
+  }
+  for (std::string name : {"body", "redirect-to"}) {
+    if (auto text = arguments.option(name)) {
+      value[name == "body" ? "body" : "redirect_to"] = *text;
+    }
+  }
+  if (arguments.flag("ignore-range")) {
+    value["ignore_range"] = true;
+  }
+  auto fault = hm::realm::fault_from_json(value);
+  if (!fault) {
+    return hm::fail(fault.error());
+  }
+  return hm::realm::fault_to_json(*fault);
+}
+
+int run_fault(const Arguments& arguments) {
+  auto root = arguments.option("root");
+  if (!root) {
+    return usage_error("fault needs --root DIR");
+  }
+  std::filesystem::path file = std::filesystem::path(*root) / "faults.json";
+  hm::Json document{{"faults", hm::Json::array()}};
+  if (!arguments.flag("clear")) {
+    if (!arguments.option("path")) {
+      return usage_error("fault needs --path PATH or --clear");
+    }
+    auto fault = fault_from_arguments(arguments);
+    if (!fault) {
+      return usage_error(fault.error());
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto existing = hm::parse_json_strict(text);
+        existing && existing->is_object() && existing->contains("faults")) {
+      document = *existing;
+    }
+    document["faults"].push_back(*fault);
+  }
+  auto written = hm::write_file_atomically(file, document.dump(2) + "\n");
+  return written ? 0 : failed(file.string() + ": " + written.error());
+}
+
+int run_revoke(const Arguments& arguments) {
+  auto root = arguments.option("root");
+  if (!root) {
+    return usage_error("revoke needs --root DIR");
+  }
+  std::filesystem::path file = std::filesystem::path(*root) / "revoked";
+  auto now = std::chrono::system_clock::now().time_since_epoch().count();
+  auto written = hm::write_file_atomically(file, std::to_string(now) + "\n");
+  return written ? 0 : failed(file.string() + ": " + written.error());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string command = argc > 1 ? argv[1] : "";
+  if (command.empty() || command == "--help" || command == "-h" || command == "help") {
+    std::cout << kUsage;
+    return command.empty() ? 2 : 0;
+  }
+  Arguments arguments = parse(argc, argv, {"unpatched", "ignore-range", "clear"});
+  if (!arguments.problem.empty()) {
+    return usage_error(arguments.problem);
+  }
+  if (command == "init") {
+    return run_init(arguments);
+  }
+  if (command == "serve") {
+    return run_serve(arguments);
+  }
+  if (command == "publish") {
+    return run_publish(arguments);
+  }
+  if (command == "sample-client") {
+    return run_sample_client(arguments);
+  }
+  if (command == "fault") {
+    return run_fault(arguments);
+  }
+  if (command == "revoke") {
+    return run_revoke(arguments);
+  }
+  return usage_error("unknown command " + command);
+}
