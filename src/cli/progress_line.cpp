@@ -60,8 +60,10 @@ std::string render_progress_line(const ProgressView& view) {
     line += "  [" + bar + "]  " + std::to_string(share(100)) + "%  " + format_bytes(view.done) +
             " / " + format_bytes(view.total);
     if (view.speed > 0) {
+      std::uint64_t remaining = view.total - done;
       line += "  " + format_bytes(view.speed) + "/s  " +
-              format_duration((view.total - done + view.speed - 1) / view.speed) + " left";
+              format_duration(remaining / view.speed + (remaining % view.speed != 0 ? 1 : 0)) +
+              " left";
     }
   }
   return line;
