@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -60,7 +61,12 @@ Result<void> spawn_detached(const std::vector<std::string>& args,
   }
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  // A front end may block signals for its own handling (the terminal's Ctrl-C thread); the
+  // started program gets an empty mask instead of inheriting that.
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  posix_spawnattr_setsigmask(&attributes, &no_signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
 
   pid_t pid = 0;
   int error = ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
