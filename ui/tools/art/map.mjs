@@ -248,7 +248,7 @@ export function drawMap() {
   creases.push(`<rect x="0" y="${H / 2 - 12}" width="${W}" height="12" fill="url(#creaseT)"/>`);
   creases.push(`<rect x="0" y="${H / 2}" width="${W}" height="8" fill="url(#creaseB)"/>`);
 
-  const svg = ink.svg(W, H, { rough: 1.2, opacity: 0.34 });
+  const svg = ink.svg(W, H, { rough: 1.2, opacity: 0.3 });
   const grads =
     '<linearGradient id="creaseL"><stop offset="0" stop-color="#000" stop-opacity="0"/><stop offset="1" stop-color="#000" stop-opacity=".07"/></linearGradient>' +
     '<linearGradient id="creaseR"><stop offset="0" stop-color="#fff" stop-opacity=".0"/><stop offset="0" stop-color="#000" stop-opacity=".03"/><stop offset="1" stop-color="#000" stop-opacity="0"/></linearGradient>' +
