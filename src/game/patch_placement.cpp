@@ -1,0 +1,59 @@
+// Login patch placement with its ownership rule (LocalState.autologin).
+#include "game/patch_placement.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/atomic_write.hpp"
+#include "app/read_file.hpp"
+#include "client/inspect.hpp"
+#include "client/local_state.hpp"
+#include "client/sha256.hpp"
+#include "game/wow_patch.hpp"
+
+namespace hm {
+
+std::filesystem::path login_patch_path(const std::filesystem::path& locale_dir) {
+  std::string locale = locale_dir.filename().string();
+  return locale_dir / ("patch-" + locale + "-L.MPQ");
+}
+
+bool place_login_patch(const std::filesystem::path& client_dir, std::string_view archive) {
+  const bool accepts = !archive.empty() && exe_has_interface_patch(client_dir / "Wow.exe");
+  LocalState state = load_state(client_dir);
+  const std::string fingerprint = sha256_hex(archive);
+  auto is_own = [&](const std::string& digest) {
+    return std::ranges::find(state.autologin, digest) != state.autologin.end();
+  };
+
+  bool ok = accepts;
+  for (const auto& locale_dir : locale_dirs(client_dir)) {
+    auto path = login_patch_path(locale_dir);
+    std::error_code error;
+    const bool present = std::filesystem::exists(path, error) || error;
+    auto existing = read_whole_file(path);
+    std::string digest = existing ? sha256_hex(*existing) : std::string();
+    // A file we cannot read is treated like someone else's: left alone.
+    if (present && (!existing || !is_own(digest))) {
+      ok = false;
+      continue;
+    }
+    if (!accepts) {
+      if (existing) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+      }
+    } else if (!existing || digest != fingerprint) {
+      if (!write_file_atomically(path, archive)) {
+        ok = false;
+      }
+    }
+  }
+  if (accepts && !is_own(fingerprint)) {
+    state.autologin.push_back(fingerprint);
+    (void)save_state(client_dir, state);
+  }
+  return ok;
+}
+
+}  // namespace hm
