@@ -424,8 +424,16 @@ function wotlk() {
     d.stroke(pts, 0.9, { taper: 0.3, start: 0.1, end: 0.1 });
   }
   snowflakes(d, ink, 40, 260);
+  // Far ranges of ice behind.
+  for (const side of [-1, 1]) {
+    const ridge = [[240 + side * 60, 300], [240 + side * 110, 236], [240 + side * 136, 256], [240 + side * 170, 196], [240 + side * 200, 240], [240 + side * 240, 220], [240 + side * 240, 430]];
+    const shape = ridge.concat([[240 + side * 60, 430]]);
+    d.white(shape);
+    d.hatch(shape, { angle: side > 0 ? 70 : 110, gap: 4.5, width: 0.7 });
+    d.stroke(ridge.slice(0, -1), 1.4, { taper: 0.1, smooth: false });
+  }
   // The peak of ice.
-  const peak = [[0, 480], [0, 400], [60, 360], [120, 330], [170, 300], [210, 270], [240, 262], [270, 270], [310, 296], [360, 330], [420, 356], [480, 390], [480, 480]];
+  const peak = [[0, 480], [0, 410], [40, 380], [70, 392], [100, 352], [128, 338], [150, 312], [190, 302], [240, 298], [290, 302], [330, 312], [352, 338], [382, 330], [410, 362], [440, 352], [480, 384], [480, 480]];
   d.white(peak);
   d.stroke(peak.slice(1, -1), 2.2, { taper: 0.05 });
   // Ice faces: long strokes falling from the ridge, darker on the right.
@@ -440,22 +448,34 @@ function wotlk() {
       d.stroke([[x, y + 4], [x + (right ? -8 : 8), y + len]], right ? 1.2 : 0.8, { taper: 0.4, start: 0.9, end: 0.05 });
     }
   }
-  // The citadel: a crown of needle spires, the tallest in the middle, ice-dark on the right.
-  const spires = [[240, 70, 16, 230], [206, 120, 12, 240], [274, 118, 12, 240], [180, 160, 10, 260], [300, 156, 10, 262], [156, 200, 8, 280], [324, 196, 8, 282], [226, 150, 8, 240], [254, 148, 8, 240]];
-  spires.sort((a, b) => a[1] - b[1]);
+  // The citadel: a crown of tiered spires, the tallest in the middle, dark on their lee faces.
+  const hall = [[140, 300], [140, 246], [340, 246], [340, 300]];
+  const spires = [[240, 58, 22, 250], [200, 112, 15, 250], [280, 110, 15, 250], [168, 156, 12, 256], [312, 152, 12, 256], [146, 196, 9, 262], [334, 192, 9, 262]];
+  spires.sort((p, q) => q[1] - p[1]);
   for (const [x, top, w, base] of spires) {
-    const sp = [[x - w, base], [x - w * 0.7, top + (base - top) * 0.3], [x, top], [x + w * 0.7, top + (base - top) * 0.3], [x + w, base]];
+    const h = base - top;
+    const notch = base - h * 0.42;
+    const sp = [
+      [x - w, base], [x - w * 0.9, notch], [x - w * 0.62, notch - 4], [x - w * 0.5, base - h * 0.78], [x, top],
+      [x + w * 0.5, base - h * 0.78], [x + w * 0.62, notch - 4], [x + w * 0.9, notch], [x + w, base],
+    ];
     d.white(sp);
-    d.hatch([[x, base], [x, top], [x + w * 0.7, top + (base - top) * 0.3], [x + w, base]], { angle: 88, gap: 2.2, width: 0.9, wobble: 0.2 });
-    d.stroke(sp, 1.6, { taper: 0.05, smooth: false });
-    // Crossed blades at the tops.
-    d.stroke([[x - w * 0.9, top + 22], [x, top + 10], [x + w * 0.9, top + 22]], 1.2, { taper: 0.2, smooth: false });
+    d.hatch([[x, base], [x, top], [x + w * 0.5, base - h * 0.78], [x + w * 0.62, notch - 4], [x + w * 0.9, notch], [x + w, base]], { angle: 86, gap: 2, width: 0.9, wobble: 0.2 });
+    d.stroke([[x - w * 0.25, base - 4], [x - w * 0.2, base - h * 0.5]], 0.8, { taper: 0.3 });
+    d.stroke(sp, 1.6, { taper: 0.02, start: 1, end: 1, smooth: false });
+    d.stroke([[x, top], [x, base]], 0.9, { taper: 0.1 });
+    // Barbs thrust out from the tier.
+    for (const side of [-1, 1]) d.fill([[x + side * w * 0.85, notch + 2], [x + side * (w + 12), notch - 16], [x + side * w * 0.62, notch - 4]]);
   }
-  const hall = [[150, 290], [150, 250], [330, 250], [330, 290]];
   d.white(hall);
-  d.hatch(hall, { angle: 80, gap: 3.2, width: 0.9 });
+  d.hatch(hall, { angle: 84, gap: 3, width: 0.9 });
   d.outline(hall, 1.8);
-  d.fill([[228, 290], [228, 266], [240, 256], [252, 266], [252, 290]]);
+  for (let x = 150; x < 336; x += 14) d.fill([[x, 246], [x + 5, 238], [x + 10, 246]]);
+  d.fill([[226, 300], [226, 270], [240, 258], [254, 270], [254, 300]]);
+  // Crevasses down the ice below the walls.
+  for (const [x, len] of [[120, 60], [170, 90], [300, 80], [350, 70], [400, 50], [90, 40]]) {
+    d.stroke([[x, 330], [x - 4, 330 + len * 0.5], [x + 2, 330 + len]], 1.4, { taper: 0.3 });
+  }
   // Snow lying on the near slope.
   for (let k = 0; k < 5; k++) {
     const y = 400 + k * 16;
