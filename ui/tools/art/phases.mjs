@@ -52,13 +52,6 @@ function sky(ink, d, top, bottom, gap = 6, skip) {
   }
 }
 
-function flame(d, x, y, h, lean = 0) {
-  const l = [[x - h * 0.18, y], [x - h * 0.2 + lean * 0.3, y - h * 0.45], [x + lean * 0.6 - h * 0.05, y - h * 0.75], [x + lean, y - h]];
-  const r = [[x + lean, y - h], [x + h * 0.12 + lean * 0.5, y - h * 0.55], [x + h * 0.05 + lean * 0.2, y - h * 0.3], [x + h * 0.2, y]];
-  d.stroke(l, 1.4, { taper: 0.3, start: 0.6, end: 0.1 });
-  d.stroke(r, 1.2, { taper: 0.3, start: 0.1, end: 0.6 });
-}
-
 function cloud(d, x, y, w, h, weight = 1.4) {
   const n = Math.max(3, Math.round(w / 26));
   const pts = [];
@@ -119,8 +112,6 @@ function snowflakes(d, ink, n, yMax) {
 function mcOnyxia() {
   const { ink, d, finish } = medallion(41);
   sky(ink, d, 40, 300, 6.5);
-  // Smoke rising from the basin.
-  for (const [x, y, w] of [[110, 300, 120], [360, 290, 140], [250, 250, 90]]) cloud(d, x, y, w, 34, 1.2);
   // Rock walls of the basin, hatched dark.
   const wallL = [[20, 250], [70, 230], [110, 262], [150, 300], [170, 330], [20, 340]];
   const wallR = [[460, 240], [410, 228], [370, 268], [330, 300], [310, 330], [460, 340]];
@@ -142,7 +133,22 @@ function mcOnyxia() {
   ];
   cracks.forEach((c, i) => d.whiteStroke(c, i < 3 ? 9 : 5, { taper: 0.2, start: 0.4, end: 0.4, wobble: 1.5 }));
   for (const c of cracks.slice(0, 3)) d.stroke(c.map(([x, y]) => [x, y + 4.5]), 1, { taper: 0.2, wobble: 1.5 });
-  for (const [x, y, h, lean] of [[120, 344, 26, -4], [200, 352, 34, 3], [300, 352, 22, -2], [380, 354, 30, 5], [240, 414, 18, 2], [90, 398, 16, -3]]) flame(d, x, y, h, lean);
+  // Smoke curling up off the lava, and tongues of fire along the far crack.
+  for (const [x, top] of [[150, 250], [330, 236], [250, 270]]) {
+    for (let k = 0; k < 3; k++) {
+      const pts = [];
+      for (let y = 330; y > top; y -= 8) pts.push([x + k * 7 + Math.sin(y * 0.06 + k) * 8, y]);
+      d.stroke(pts, 1, { taper: 0.5, start: 0.8, end: 0.05 });
+    }
+  }
+  for (const [x, y, h, lean] of [[60, 346, 34, -6], [130, 346, 48, 4], [190, 350, 30, -3], [270, 350, 56, 6], [350, 354, 40, -5], [420, 356, 32, 4], [230, 414, 26, 3], [96, 398, 22, -4]]) {
+    const left = spline([[x - h * 0.28, y], [x - h * 0.3 + lean * 0.2, y - h * 0.4], [x - h * 0.08 + lean * 0.6, y - h * 0.72], [x + lean, y - h]], 2);
+    const right = spline([[x + lean, y - h], [x + h * 0.16 + lean * 0.5, y - h * 0.6], [x + h * 0.1 + lean * 0.3, y - h * 0.42], [x + h * 0.28, y]], 2);
+    const tongue = left.concat(right);
+    d.white(tongue);
+    d.stroke(tongue, 1.5, { taper: 0.1, start: 0.5, end: 0.5, smooth: false });
+    d.stroke([[x - h * 0.06, y - 2], [x - h * 0.1 + lean * 0.3, y - h * 0.35], [x + lean * 0.5, y - h * 0.6]], 0.9, { taper: 0.4 });
+  }
 
   // The dragon: a black body along a curving spine, a horned head, two wings of bone and skin.
   const spine = [[92, 204], [122, 192], [152, 200], [190, 212], [234, 212], [278, 202], [316, 208], [350, 230], [382, 248], [414, 246], [436, 228]];
