@@ -296,6 +296,8 @@ function aq() {
     const r1 = k % 2 ? 72 : 92;
     d.stroke([[240 + Math.cos(a) * r0, 130 + Math.sin(a) * r0], [240 + Math.cos(a) * r1, 130 + Math.sin(a) * r1]], 1.2, { taper: 0.4, start: 0.8, end: 0.05 });
   }
+  // Heat shimmer low over the horizon.
+  for (let y = 196; y < 250; y += 7) d.stroke([[30 + ink.rand(0, 30), y], [450 - ink.rand(0, 30), y]], 0.5 + (y - 196) / 110, { taper: 0.2, wobble: 1.2 });
   // The wall, with a tall gate between two tapering towers.
   const wall = [[20, 330], [20, 250], [460, 250], [460, 330]];
   d.white(wall);
@@ -341,6 +343,14 @@ function aq() {
         d.stroke([[x, y + 4], [x + 10, y + 16]], 0.8, { taper: 0.4 });
       }
     }
+  }
+  // Sand: a stipple thickening toward the foot of each dune.
+  for (let i = 0; i < 420; i++) {
+    const x = ink.rand(20, 460);
+    const y = ink.rand(350, 470);
+    const band = (y - 350) % 56;
+    if (ink.r() > 0.25 + band / 70) continue;
+    d.fill(arc(x, y, 0.9, 0.9, 0, 360, 1));
   }
   return finish();
 }
