@@ -11,9 +11,9 @@ namespace {
 constexpr std::string_view kPageOrigin = "app://hollowmere/";
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kMimeTypes{{
-    {".html", "text/html; charset=utf-8"},
-    {".css", "text/css; charset=utf-8"},
-    {".js", "text/javascript; charset=utf-8"},
+    {".html", "text/html"},
+    {".css", "text/css"},
+    {".js", "text/javascript"},
     {".json", "application/json"},
     {".webp", "image/webp"},
     {".svg", "image/svg+xml"},

@@ -1,0 +1,283 @@
+// The window's behaviour, driven through the real launcher against the dev
+// realm: login, the client download with pause and resume across a restart,
+// a revoked session, the realm block, the news deck, folds and verbs.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { By, Key } from 'selenium-webdriver';
+import { BUILD, openWindow, startRealm } from './harness.mjs';
+
+const WAIT = 20000;
+const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
+
+// The dev realm's test hook on a running realm: `fault ...`, `revoke`.
+function realmCli(realm, command, ...args) {
+  return promisify(execFile)(REALM_TOOL, [command, '--root', realm.dir, ...args]);
+}
+
+// A second window on the same HOME, as when the player starts the launcher again.
+function reopenWindow(t, realm, home) {
+  const env = {
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local/share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+  };
+  return openWindow(t, { realm, env });
+}
+const DOWNLOAD_LINE = /^\d+,\d из \d+,\d ГБ · \d+,\d Мбит\/с · (≈ .*)?$/;
+
+// Small views of the page for the assertions below.
+function pageOf(driver) {
+  const js = (script, ...args) => driver.executeScript(script, ...args);
+  const byId = (id) => driver.findElement(By.id(id));
+  const text = (id) => js('return document.getElementById(arguments[0]).textContent', id);
+  const shown = (id) => js('const e = document.getElementById(arguments[0]); return !e.hidden && e.getClientRects().length > 0', id);
+  const attr = (id, name) => js('return document.getElementById(arguments[0]).getAttribute(arguments[1])', id, name);
+  const until = (what, fn, timeout = WAIT) =>
+    driver.wait(async () => {
+      try {
+        return await fn();
+      } catch {
+        return false;
+      }
+    }, timeout, `waiting for ${what}`);
+  const untilText = (id, want, timeout) =>
+    until(`#${id} to read ${want}`, async () => {
+      const t = await text(id);
+      return want instanceof RegExp ? want.test(t) : t === want;
+    }, timeout);
+  const untilShown = (id, visible = true) => until(`#${id} ${visible ? 'shown' : 'hidden'}`, async () => (await shown(id)) === visible);
+  const barFraction = (id = 'bar') =>
+    js('const m = /scaleX\\(([\\d.]+)\\)/.exec(document.getElementById(arguments[0]).style.transform); return m ? Number(m[1]) : null', id);
+  const isOpen = (name) => js('return document.getElementById(arguments[0]).hasAttribute("data-open")', name);
+  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen };
+}
+
+async function logIn(p, username = 'demo', password = 'demo') {
+  await p.untilShown('login');
+  const form = await p.byId('login-form');
+  const name = await form.findElement(By.name('username'));
+  const pass = await form.findElement(By.name('password'));
+  await name.clear();
+  await name.sendKeys(username);
+  await pass.clear();
+  await pass.sendKeys(password);
+  await p.byId('login-btn').click();
+}
+
+test('login: empty fields, a wrong password, then the account', async (t) => {
+  const realm = await startRealm(t);
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await p.untilShown('login');
+  assert.equal(await p.shown('client'), false);
+
+  await p.byId('login-btn').click();
+  await p.untilText('login-error', 'Введите логин и пароль.');
+  assert.equal(await p.js('return document.activeElement && document.activeElement.name'), 'username');
+  assert.equal(await p.js('return document.querySelector("#login-form [name=username]").getAttribute("aria-invalid")'), 'true');
+
+  await logIn(p, 'demo', 'wrong');
+  await p.untilText('login-error', 'Неверное имя пользователя или пароль.');
+  assert.equal(await p.shown('login-error'), true);
+  assert.equal(await p.text('login-btn'), 'Войти');
+
+  await logIn(p, '  demo ', 'demo');
+  await p.untilShown('client');
+  assert.equal(await p.shown('login'), false);
+  assert.equal(await p.shown('who'), true);
+  assert.notEqual(await p.text('who-name'), '');
+  assert.equal(await p.js('return document.querySelector("#login-form [name=password]").value'), '');
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  assert.equal(await p.text('state'), 'не скачан');
+});
+
+test('download: progress, pause, the on-disk fraction after a restart, resume to the end', async (t) => {
+  const realm = await startRealm(t, { clientSize: 120_000_000 });
+  const first = await openWindow(t, { realm });
+  let p = pageOf(first.driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.byId('action').click();
+
+  await p.untilText('action-verb', 'Пауза');
+  await p.untilText('status', DOWNLOAD_LINE);
+  const early = await p.barFraction();
+  await p.until('the meter to move', async () => (await p.barFraction()) > early);
+  assert.equal(await p.text('state'), 'загружается');
+
+  await p.byId('action').click();
+  await p.untilText('action-verb', 'Продолжить загрузку');
+  await p.untilText('status', 'Пауза. Загрузка продолжится с того же места.');
+  assert.equal(await p.text('state'), 'скачан не до конца');
+
+  await first.driver.quit();
+  const second = await reopenWindow(t, realm, first.home);
+  p = pageOf(second.driver);
+  await p.untilText('action-verb', 'Продолжить загрузку');
+  await p.untilText('status', /^Пауза: скачано \d+,\d из \d+,\d ГБ\. Загрузка продолжится с того же места\.$/);
+  const onDisk = await p.barFraction();
+  assert.ok(onDisk > 0 && onDisk < 1, `on-disk fraction ${onDisk}`);
+
+  await p.byId('action').click();
+  await p.untilText('status', 'Готово: клиент скачан и проверен.', 120000);
+  assert.equal(await p.attr('meter', 'data-done'), '');
+  await p.untilText('action-verb', 'Играть');
+  assert.equal(await p.text('state'), 'скачан и проверен');
+  assert.equal(await p.shown('verify'), true);
+});
+
+test('a session revoked during a download logs out with the reason at the login form', async (t) => {
+  const realm = await startRealm(t, { clientSize: 120_000_000 });
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.byId('action').click();
+  await p.untilText('status', DOWNLOAD_LINE);
+
+  await realmCli(realm, 'revoke');
+  await p.untilShown('login', true);
+  await p.untilText('login-error', 'Сессия устарела, войдите снова.');
+  assert.equal(await p.shown('client'), false);
+  assert.equal(await p.shown('guest'), true);
+});
+
+test('realm block: up, down and unreachable', async (t) => {
+  const realm = await startRealm(t);
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+
+  await p.untilText('realm-title', 'Мир открыт');
+  assert.equal(await p.attr('realm', 'data-state'), 'up');
+  assert.equal(await p.text('r-players'), '137');
+  assert.equal(await p.text('r-phase'), "Зул'Гуруб");
+  assert.equal(await p.text('r-cap'), 'до 60');
+  assert.match(await p.text('r-since'), /^с 3 мая/);
+  assert.equal(await p.text('realm-sum'), "137 игроков · 2480 ботов · Зул'Гуруб, до 60");
+  // logged out: the realm fold is a plain heading with its summary
+  assert.equal(await p.isOpen('realm'), false);
+  assert.equal(await p.shown('realm-sum'), true);
+  assert.equal(await p.attr('realm-toggle', 'disabled'), 'true');
+
+  const status = path.join(realm.dir, 'status.json');
+  await writeFile(status, JSON.stringify({ online: false, players: 0, bots: 0, since: null, phase: { current: 'tbc', timeline: [] } }));
+  await p.js('HollowmerePage.loadRealm()');
+  await p.untilText('realm-title', 'Мир закрыт');
+  assert.equal(await p.attr('realm', 'data-state'), 'down');
+  assert.equal(await p.attr('realm', 'data-changed'), '');
+  assert.match(await p.text('realm-note'), /^Сервер не отвечает/);
+  assert.equal(await p.text('r-players'), '—');
+  assert.equal(await p.text('r-phase'), '—');
+  assert.equal(await p.shown('r-since'), false);
+
+  await realmCli(realm, 'fault', '--path', '/api/status', '--status', '503', '--body', '{"detail":"Обслуживание"}');
+  await p.js('HollowmerePage.loadRealm()');
+  await p.untilText('realm-title', 'Нет связи с сайтом');
+  assert.equal(await p.attr('realm', 'data-state'), 'unknown');
+  assert.equal(await p.text('realm-note'), 'Проверьте интернет. Если он есть, сайт мира временно недоступен.');
+
+  // a press anywhere takes the changed mark away a moment later
+  await p.byId('news').click();
+  await p.until('the changed mark to go', async () => (await p.attr('realm', 'data-changed')) === null);
+});
+
+test('news: five of seven posts, pager and arrows, an unchanged poll keeps the place', async (t) => {
+  const realm = await startRealm(t);
+  const long = 'Длинный абзац о жизни мира. '.repeat(120);
+  const posts = Array.from({ length: 7 }, (_, i) => ({
+    title: `Новость ${i + 1}`,
+    at: `2025-05-0${i + 1}T10:00:00Z`,
+    author: 'Хранитель',
+    body: `Первый абзац ${i + 1}: https://www.hollowmere.example/news/${i + 1}.\n\n\n${long}`,
+  }));
+  await writeFile(path.join(realm.dir, 'news.json'), JSON.stringify(posts));
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+
+  await p.untilText('count', '1 из 5');
+  assert.equal(await p.shown('pager'), true);
+  assert.equal(await p.js('return document.querySelectorAll("#news > .post").length'), 5);
+  assert.equal(await p.attr('prev', 'disabled'), 'true');
+  const link = await p.js(
+    'const b = document.querySelector("#news > .post.is-active [data-url]"); return [b.textContent, b.getAttribute("data-url")]',
+  );
+  assert.deepEqual(link, ['hollowmere.example', 'https://www.hollowmere.example/news/1']);
+  assert.match(await p.js('return document.querySelector("#news > .post.is-active .post__meta").textContent'), /^1 мая.* · Хранитель$/);
+
+  await p.byId('next').click();
+  await p.untilText('count', '2 из 5');
+  await p.byId('news').sendKeys(Key.ARROW_RIGHT, Key.ARROW_RIGHT, Key.ARROW_RIGHT);
+  await p.untilText('count', '5 из 5');
+  assert.equal(await p.attr('next', 'disabled'), 'true');
+  await p.byId('news').sendKeys(Key.ARROW_LEFT);
+  await p.untilText('count', '4 из 5');
+  assert.equal(await p.js('return document.querySelector("#news > .post.is-active .post__title").textContent'), 'Новость 4');
+
+  const scrolled = await p.js('const s = document.querySelector("#news > .post.is-active"); s.scrollTop = 150; return s.scrollTop');
+  assert.ok(scrolled > 0, 'the post scrolls by itself');
+  const before = await p.js('return document.querySelector("#news > .post.is-active")');
+  await p.js('return HollowmerePage.loadNews()');
+  assert.equal(await p.text('count'), '4 из 5');
+  assert.equal(await p.js('return document.querySelector("#news > .post.is-active").scrollTop'), scrolled);
+  assert.equal(await p.js('return document.querySelector("#news > .post.is-active") === arguments[0]', before), true);
+
+  await writeFile(path.join(realm.dir, 'news.json'), '[]');
+  await p.js('return HollowmerePage.loadNews()');
+  await p.untilText('news', /^Пока тихо\./);
+  assert.equal(await p.shown('pager'), false);
+  assert.equal(await p.js('return document.querySelector("#news img.news__phase").getAttribute("src")'), 'art/phases/zg.webp');
+});
+
+test('folds at 880 × 700: the realm shuts first, never the one just opened, and reopens when there is room', async (t) => {
+  const realm = await startRealm(t);
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await driver.manage().window().setRect({ width: 880, height: 700 });
+  await logIn(p);
+  await p.untilShown('client');
+  const overflow = () => p.js('const r = document.querySelector(".rail"); return r.scrollHeight - r.clientHeight');
+  const settled = () =>
+    p.until('the rail to settle', async () =>
+      (await p.js('return [...document.querySelectorAll(".fold__body")].every((b) => b.getAnimations().length === 0)')) &&
+      (await overflow()) <= 1);
+
+  // make the rail too short for both folds: a long error note under the button row
+  await p.js('const e = document.getElementById("error"); e.textContent = "Длинная заметка. ".repeat(40); e.hidden = false;');
+  await p.until('the realm fold to shut', async () => !(await p.isOpen('realm')));
+  await settled();
+  assert.equal(await p.isOpen('client'), true);
+  assert.equal(await p.shown('realm-sum'), true);
+
+  // the player opens the realm: it stays, the client fold gives way
+  await p.byId('realm-toggle').click();
+  await p.until('the client fold to shut', async () => !(await p.isOpen('client')));
+  await settled();
+  assert.equal(await p.isOpen('realm'), true);
+  assert.equal(await p.js('return localStorage.getItem("fold.realm")'), '1');
+  assert.equal(await p.js('return localStorage.getItem("fold.client")'), null);
+
+  // room again: the auto-folded client fold reopens
+  await driver.manage().window().setRect({ width: 880, height: 1000 });
+  await p.until('the client fold to reopen', () => p.isOpen('client'));
+  assert.equal(await p.isOpen('realm'), true);
+});
+
+test('two quick verb changes end on the second verb with no animation left', async (t) => {
+  const realm = await startRealm(t);
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  const after = await p.js(`
+    const verb = document.getElementById('action-verb');
+    HollowmerePage.setVerb(verb, 'Пауза');
+    HollowmerePage.setVerb(verb, 'Продолжить загрузку');
+    return [verb.textContent, verb.getAnimations().length];`);
+  assert.deepEqual(after, ['Продолжить загрузку', 0]);
+  assert.equal(await p.js('return getComputedStyle(document.getElementById("action-verb")).opacity'), '1');
+});

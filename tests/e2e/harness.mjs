@@ -1,0 +1,168 @@
+// The end-to-end harness: a fresh dev realm and a fresh HOME per test, the real
+// `hollowmere --automation` window driven by WebKitWebDriver, axe-core checks and screenshots.
+// Tests import these helpers; scripts/test-e2e runs them under Xvfb.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { createServer, connect } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createInterface } from 'node:readline';
+import { Builder } from 'selenium-webdriver';
+
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const BUILD = resolve(ROOT, process.env.HOLLOWMERE_BUILD ?? 'build/dev');
+export const SCREENS = join(ROOT, 'build/e2e-screens');
+const WINDOW = join(BUILD, 'src/shell/hollowmere');
+const REALM = join(BUILD, 'tools/realm/hollowmere-realm');
+const AXE = join(ROOT, 'node_modules/axe-core/axe.min.js');
+// The name the window reports to WebDriver; browserName must equal it.
+const APPLICATION = 'Hollowmere';
+const DEADLINE_MS = 20000;
+
+// A new empty folder, removed after the test.
+export async function freshDir(t, label) {
+  const dir = await mkdtemp(join(tmpdir(), `hollowmere-e2e-${label}-`));
+  t.after(() => rm(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+function stop(child) {
+  if (child.exitCode === null && child.signalCode === null) {
+    child.kill('SIGTERM');
+  }
+}
+
+async function freePort() {
+  const server = createServer();
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const { port } = server.address();
+  server.close();
+  await once(server, 'close');
+  return port;
+}
+
+// Resolves once something accepts connections on the port; fails at the deadline.
+async function portOpen(port, child) {
+  const deadline = Date.now() + DEADLINE_MS;
+  for (;;) {
+    if (child.exitCode !== null) throw new Error(`${child.spawnfile} exited with ${child.exitCode}`);
+    const reached = await new Promise((done) => {
+      const socket = connect(port, '127.0.0.1');
+      socket.once('connect', () => done(socket.end() && true));
+      socket.once('error', () => done(false));
+    });
+    if (reached) return;
+    if (Date.now() > deadline) throw new Error(`nothing listens on port ${port}`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+// A new dev realm folder served over HTTPS on loopback. Returns its folder and the environment
+// that points the launcher at it.
+export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
+  const dir = join(await freshDir(t, 'realm'), 'realm');
+  const init = spawn(REALM, ['init', dir, '--client-size', String(clientSize)], { stdio: ['ignore', 'ignore', 'pipe'] });
+  const [code] = await once(init, 'exit');
+  if (code !== 0) throw new Error(`hollowmere-realm init failed with ${code}`);
+
+  const serve = spawn(REALM, ['serve', '--root', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+  t.after(() => stop(serve));
+  const env = {};
+  for await (const line of createInterface({ input: serve.stdout })) {
+    const match = /^export (HOLLOWMERE_ORIGIN|HOLLOWMERE_CA_FILE)=(.*)$/.exec(line);
+    if (match) env[match[1]] = match[2];
+    if (env.HOLLOWMERE_ORIGIN && env.HOLLOWMERE_CA_FILE) break;
+  }
+  if (!env.HOLLOWMERE_ORIGIN) throw new Error('hollowmere-realm serve did not start');
+  serve.stdout.resume();
+  return { dir, origin: env.HOLLOWMERE_ORIGIN, env };
+}
+
+// Opens the launcher window for one test: a fresh HOME (or the given one), the given realm (or none: the compiled-in
+// origin, which the tests never reach), extra environment such as HOLLOWMERE_TEST_PICK_DIR.
+// After the test its last state is saved to build/e2e-screens/<test>.png and the window closed.
+export async function openWindow(t, { realm, home, env = {} } = {}) {
+  home ??= await freshDir(t, 'home');
+  const port = await freePort();
+  // The window inherits WebKitWebDriver's environment; nothing of the caller's launcher settings.
+  const inherited = Object.fromEntries(Object.entries(process.env).filter(([name]) => !name.startsWith('HOLLOWMERE_')));
+  const driverEnv = {
+    ...inherited,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    ...(realm ? realm.env : {}),
+    ...env,
+  };
+  const webdriver = spawn('WebKitWebDriver', [`--port=${port}`], { env: driverEnv, stdio: 'ignore' });
+  t.after(() => stop(webdriver));
+  await portOpen(port, webdriver);
+
+  const driver = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({
+      browserName: APPLICATION,
+      'webkitgtk:browserOptions': { binary: WINDOW, args: ['--automation'] },
+    })
+    .build();
+  t.after(async () => {
+    await screenshot(driver, t.name).catch(() => {});
+    await driver.quit().catch(() => {});
+  });
+  await pageReady(driver);
+  return { driver, home };
+}
+
+// Waits until the page has run its start-up (the version filled in by the first status).
+export async function pageReady(driver) {
+  await driver.wait(
+    () => driver.executeScript(() => document.readyState === 'complete' && document.getElementById('version')?.textContent !== ''),
+    DEADLINE_MS,
+    'the page did not finish loading',
+  );
+}
+
+// Waits until `condition` (run in the page) returns a truthy value and returns it.
+export function until(driver, condition, message, ...args) {
+  return driver.wait(() => driver.executeScript(condition, ...args), DEADLINE_MS, message);
+}
+
+// Calls a bridge command from the page: {ok, value} or {ok: false, error}.
+export function invoke(driver, cmd, args) {
+  return driver.executeAsyncScript(
+    (cmd, args, done) => window.invoke(cmd, args).then((value) => done({ ok: true, value }), (error) => done({ ok: false, error })),
+    cmd,
+    args,
+  );
+}
+
+export async function screenshot(driver, name) {
+  await mkdir(SCREENS, { recursive: true });
+  const file = join(SCREENS, `${name.replace(/[^\p{L}\p{N}._-]+/gu, '-')}.png`);
+  await writeFile(file, await driver.takeScreenshot(), 'base64');
+  return file;
+}
+
+let axeSource;
+// Runs axe-core on the page as it is now; serious and critical findings fail the test.
+export async function checkAccessibility(driver, state) {
+  axeSource ??= await readFile(AXE, 'utf8');
+  if (!(await driver.executeScript(() => typeof window.axe === 'object'))) {
+    await driver.executeScript(axeSource);
+  }
+  const findings = await driver.executeAsyncScript((done) => {
+    window.axe
+      .run(document, { resultTypes: ['violations'] })
+      .then((results) => done(results.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.map((n) => n.target.join(' ')) }))))
+      .catch((error) => done([{ id: 'axe-error', impact: 'critical', help: String(error), nodes: [] }]));
+  });
+  const blocking = findings.filter((f) => f.impact === 'serious' || f.impact === 'critical');
+  if (blocking.length > 0) {
+    const lines = blocking.map((f) => `  ${f.impact} ${f.id}: ${f.help} (${f.nodes.join(', ')})`);
+    throw new Error(`accessibility findings in state "${state}":\n${lines.join('\n')}`);
+  }
+}

@@ -1,0 +1,276 @@
+// The window itself: the packed page and its fixed texts, the page policy, the bridge's own
+// errors, refused navigation, the window's size rules, the rail's layout, fonts, accessibility.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
+import { checkAccessibility, freshDir, invoke, openWindow, startRealm, until } from './harness.mjs';
+
+const PAGE = 'app://hollowmere/index.html';
+
+// Every fixed text of the page, by element (whitespace collapsed).
+const FIXED_TEXTS = [
+  ['.mark__name', 'HOLLOWMERE'],
+  ['#guest', 'Нет аккаунта? Активировать ключ на сайте'],
+  ['#guest [data-site="/"]', 'Активировать ключ на сайте'],
+  ['#logout', 'Выйти'],
+  ['#realm-title', 'Узнаю, как дела в мире…'],
+  ['#realm-body', 'Игроков в мире—Ботов—Фаза—Уровень—'],
+  ['#login h2', 'Вход'],
+  ['#login .act__hint', 'Логин и пароль — те же, что в игре.'],
+  ['label:has(#username)', 'Логин'],
+  ['label:has(#password)', 'Пароль'],
+  ['#login-btn', 'Войти'],
+  ['#client-toggle', 'Клиент'],
+  ['#client-body .toc__row:has(#dir) dt', 'Папка'],
+  ['#client-body .toc__row:has(#state) dt', 'Состояние'],
+  ['#pick', 'Изменить папку'],
+  ['#verify', 'Проверить файлы'],
+  ['label:has(#own)', 'Свой клиент — файлы не трогать'],
+  ['#extras-toggle', 'Улучшения'],
+  ['#foreign', 'Здесь уже есть клиент. «Скачать» вернёт оригинальные файлы, и моды пропадут. Играете со своим — отметьте галочку выше.'],
+  ['#action-verb', 'Играть'],
+  ['#updating h2', 'Обновляю лаунчер'],
+  ['#updating .act__hint', 'До версии . Это меньше минуты, потом лаунчер откроется сам.'],
+  ['#up-status', 'Скачиваю…'],
+  ['#news-title', 'Новости'],
+  ['#news ~ footer [data-site="/#news"]', 'Все новости на сайте'],
+];
+
+const FIXED_ATTRIBUTES = [
+  ['html', 'lang', 'ru'],
+  ['aside.rail', 'aria-label', 'Мир и клиент'],
+  ['#prev', 'aria-label', 'Предыдущая новость'],
+  ['#next', 'aria-label', 'Следующая новость'],
+  ['#news', 'aria-roledescription', 'листалка'],
+  [
+    'label:has(#own)',
+    'title',
+    'Для клиента с модами и HD-текстурами: лаунчер не проверяет и не меняет файлы игры, только прописывает адрес мира, кладёт маленький патч автовхода (если ваш Wow.exe его принимает) и запускает игру',
+  ],
+];
+
+// Where the rail's parts sit, measured in the page.
+function railLayout() {
+  const rail = document.querySelector('aside.rail');
+  const style = getComputedStyle(rail);
+  const railBox = rail.getBoundingClientRect();
+  const visibleAct = [...rail.querySelectorAll('.act')].find((act) => !act.hidden);
+  const button = visibleAct?.querySelector('.btn--wide');
+  const logo = rail.querySelector('.rail__logo');
+  const picture = logo.querySelector('img').getBoundingClientRect();
+  return {
+    railBottom: railBox.bottom - parseFloat(style.paddingBottom) - parseFloat(style.borderBottomWidth),
+    railWidth: railBox.width,
+    railOverflows: rail.scrollHeight > rail.clientHeight,
+    buttonBottom: button ? button.getBoundingClientRect().bottom : null,
+    logoHeight: logo.getBoundingClientRect().height,
+    pictureInLogo: picture.height <= logo.getBoundingClientRect().height + 0.5,
+    bandHeight: document.querySelector('header.band').getBoundingClientRect().height,
+    pageScrolls:
+      document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+    sheetsInside: [...document.querySelectorAll('.sheet')].every((sheet) => {
+      const box = sheet.getBoundingClientRect();
+      return box.left >= 0 && box.top >= 0 && box.right <= innerWidth + 0.5 && box.bottom <= innerHeight + 0.5;
+    }),
+  };
+}
+
+function assertRailFits(layout, where) {
+  assert.equal(layout.logoHeight, 158, `logo block height ${where}`);
+  assert.ok(layout.pictureInLogo, `logo picture contained ${where}`);
+  assert.equal(layout.railWidth, 362, `rail width ${where}`);
+  assert.equal(layout.bandHeight, 56, `header band height ${where}`);
+  assert.ok(!layout.pageScrolls, `the page itself does not scroll ${where}`);
+  assert.ok(layout.sheetsInside, `both sheets inside the window ${where}`);
+  if (!layout.railOverflows) {
+    assert.ok(Math.abs(layout.buttonBottom - layout.railBottom) <= 1, `action button at the rail's bottom edge ${where}: ${JSON.stringify(layout)}`);
+  }
+}
+
+async function innerSize(driver) {
+  return driver.executeScript(() => ({ width: innerWidth, height: innerHeight }));
+}
+
+async function logIn(driver) {
+  await until(driver, () => !document.getElementById('login').hidden, 'the login form did not show');
+  await driver.findElement(By.id('username')).sendKeys('demo');
+  await driver.findElement(By.id('password')).sendKeys('demo');
+  await driver.findElement(By.id('login-btn')).click();
+  await until(driver, () => !document.getElementById('client').hidden, 'the client block did not show after login');
+}
+
+test('the page opens with every fixed text and the version', async (t) => {
+  const { driver } = await openWindow(t, { realm: await startRealm(t) });
+  assert.equal(await driver.getCurrentUrl(), PAGE);
+  assert.equal(await driver.getTitle(), 'Hollowmere');
+  const texts = await driver.executeScript(
+    (table) => table.map(([selector]) => document.querySelector(selector)?.textContent.replace(/\s+/g, ' ').trim() ?? null),
+    FIXED_TEXTS,
+  );
+  assert.deepEqual(texts, FIXED_TEXTS.map(([, text]) => text));
+  const attributes = await driver.executeScript(
+    (table) => table.map(([selector, name]) => document.querySelector(selector)?.getAttribute(name) ?? null),
+    FIXED_ATTRIBUTES,
+  );
+  assert.deepEqual(attributes, FIXED_ATTRIBUTES.map(([, , value]) => value));
+  assert.equal(await driver.findElement(By.css('.mark__sub')).getText(), 'лаунчер 0.5.4');
+  await checkAccessibility(driver, 'logged out');
+});
+
+test('the page policy is sent and blocks inline scripts', async (t) => {
+  const realm = await startRealm(t);
+  const { driver } = await openWindow(t, { realm });
+  const policy = await driver.executeAsyncScript((done) => {
+    fetch('index.html').then((reply) => done(reply.headers.get('content-security-policy')), (error) => done(String(error)));
+  });
+  assert.equal(
+    policy,
+    `default-src 'self'; style-src 'self'; script-src 'self'; img-src 'self' data: ${realm.origin}; font-src 'self'`,
+  );
+  const blocked = await driver.executeAsyncScript((done) => {
+    document.addEventListener('securitypolicyviolation', (event) => done({ directive: event.effectiveDirective, ran: window.inlineRan === true }), { once: true });
+    const script = document.createElement('script');
+    script.textContent = 'window.inlineRan = true;';
+    document.body.append(script);
+  });
+  assert.deepEqual(blocked, { directive: 'script-src-elem', ran: false });
+});
+
+test('the bridge answers with the command table and rejects what is not in it', async (t) => {
+  const { driver } = await openWindow(t, { realm: await startRealm(t) });
+  const cases = [
+    ['status', {}, { ok: true }],
+    ['no_such_command', {}, { ok: false, error: 'Неизвестная команда «no_such_command».' }],
+    ['set_own_client', {}, { ok: false, error: 'Команде «set_own_client» не передан аргумент «enabled».' }],
+    ['set_own_client', { enabled: 'yes' }, { ok: false, error: 'Аргумент «enabled» команды «set_own_client» должен быть логическим значением.' }],
+    ['open_site', [], { ok: false, error: 'Аргументы команды «open_site» должны быть объектом JSON.' }],
+  ];
+  for (const [cmd, args, expected] of cases) {
+    const reply = await invoke(driver, cmd, args);
+    if (expected.ok) {
+      assert.equal(reply.ok, true, `${cmd}: ${reply.error}`);
+      assert.equal(reply.value.version, '0.5.4');
+    } else {
+      assert.deepEqual(reply, expected, cmd);
+    }
+  }
+  assert.equal(await driver.executeScript(() => typeof window.hollowmere.site), 'string');
+});
+
+test('navigation away from the packed page and new windows are refused', async (t) => {
+  const { driver } = await openWindow(t, { realm: await startRealm(t) });
+  await driver.executeScript(() => {
+    window.stayedHere = true;
+  });
+  for (const target of ['https://example.org/', 'app://hollowmere/app.css', 'data:text/html,<p>away</p>']) {
+    await driver.executeScript((url) => {
+      location.href = url;
+    }, target);
+    // A round trip through the bridge lets the refused navigation settle first.
+    assert.equal((await invoke(driver, 'pause', {})).ok, true);
+    assert.equal(await driver.getCurrentUrl(), PAGE, target);
+    assert.equal(await driver.executeScript(() => window.stayedHere), true, target);
+  }
+  assert.equal(await driver.executeScript(() => window.open('https://example.org/')), null);
+  assert.equal((await driver.getAllWindowHandles()).length, 1);
+});
+
+test('the window opens at 1000 × 700 and stops at 880 × 700 when shrunk', async (t) => {
+  const { driver } = await openWindow(t, { realm: await startRealm(t) });
+  assert.deepEqual(await innerSize(driver), { width: 1000, height: 700 });
+  const resizes = [
+    [{ width: 1200, height: 800 }, { width: 1200, height: 800 }],
+    [{ width: 600, height: 480 }, { width: 880, height: 700 }],
+  ];
+  for (const [asked, expected] of resizes) {
+    await driver.manage().window().setRect(asked);
+    await until(
+      driver,
+      (size) => innerWidth === size.width && innerHeight === size.height,
+      `asked for ${JSON.stringify(asked)}, expected ${JSON.stringify(expected)}`,
+      expected,
+    );
+  }
+});
+
+test('at the minimum size the action button sits at the rail bottom and the logo keeps 158 px', async (t) => {
+  const { driver } = await openWindow(t, { realm: await startRealm(t) });
+  await driver.manage().window().setRect({ width: 880, height: 700 });
+  await until(driver, () => innerWidth === 880 && innerHeight === 700 && !document.getElementById('login').hidden, 'no login form at 880 × 700');
+  assertRailFits(await driver.executeScript(railLayout), 'logged out');
+
+  await logIn(driver);
+  await until(driver, () => document.getElementById('dir').textContent !== '', 'the client folder was not shown');
+  assertRailFits(await driver.executeScript(railLayout), 'logged in');
+  await checkAccessibility(driver, 'logged in');
+});
+
+test('a long client folder shows its end, cut at the start', async (t) => {
+  const home = await freshDir(t, 'home');
+  const folder = join(home, 'Игры', 'очень-длинное-имя-папки-'.repeat(4), 'World of Warcraft 3.3.5a');
+  await mkdir(folder, { recursive: true });
+  const { driver } = await openWindow(t, { realm: await startRealm(t), home, env: { HOLLOWMERE_TEST_PICK_DIR: folder } });
+  await logIn(driver);
+  await driver.findElement(By.id('pick')).click();
+  await until(driver, (expected) => document.getElementById('dir').textContent === expected, 'the chosen folder was not shown', folder);
+  const shown = await driver.executeScript(() => {
+    const dir = document.getElementById('dir');
+    const box = dir.getBoundingClientRect();
+    const text = dir.firstChild;
+    const charBox = (at) => {
+      const range = document.createRange();
+      range.setStart(text, at);
+      range.setEnd(text, at + 1);
+      return range.getBoundingClientRect();
+    };
+    const first = charBox(0);
+    const last = charBox(text.length - 1);
+    const style = getComputedStyle(dir);
+    return {
+      oneLine: box.height < 2 * parseFloat(style.lineHeight),
+      overflows: dir.scrollWidth > dir.clientWidth,
+      ellipsis: style.textOverflow,
+      lastVisible: last.left >= box.left - 0.5 && last.right <= box.right + 0.5,
+      firstCut: first.right <= box.left + 0.5,
+    };
+  });
+  assert.deepEqual(shown, { oneLine: true, overflows: true, ellipsis: 'ellipsis', lastVisible: true, firstCut: true });
+  await checkAccessibility(driver, 'long folder');
+});
+
+test('the fonts load, and without them the page still lays out', async (t) => {
+  const { driver } = await openWindow(t, { realm: await startRealm(t) });
+  const faces = await driver.executeAsyncScript((done) => {
+    const wanted = ['400 16px "Tenor Sans"', '400 16px "PT Sans"', '700 16px "PT Sans"', '400 16px "PT Mono"'];
+    Promise.all(wanted.map((font) => document.fonts.load(font, 'Aa Яя')))
+      .then(() => document.fonts.ready)
+      .then(() => done([...document.fonts].map((face) => `${face.family} ${face.weight} ${face.status}`).sort()))
+      .catch((error) => done([String(error)]));
+  });
+  assert.deepEqual(faces, [
+    'PT Mono 400 loaded',
+    'PT Mono 400 loaded',
+    'PT Sans 400 loaded',
+    'PT Sans 400 loaded',
+    'PT Sans 700 loaded',
+    'PT Sans 700 loaded',
+    'Tenor Sans 400 loaded',
+    'Tenor Sans 400 loaded',
+  ]);
+  assertRailFits(await driver.executeScript(railLayout), 'with the fonts');
+
+  // Dropping the @font-face rules leaves only the fallback faces.
+  const fallback = await driver.executeScript(() => {
+    for (const sheet of document.styleSheets) {
+      for (let i = sheet.cssRules.length - 1; i >= 0; i--) {
+        if (sheet.cssRules[i] instanceof CSSFontFaceRule) sheet.deleteRule(i);
+      }
+    }
+    return [...document.fonts].length;
+  });
+  assert.equal(fallback, 0);
+  assertRailFits(await driver.executeScript(railLayout), 'without the fonts');
+  await checkAccessibility(driver, 'fallback fonts');
+});
