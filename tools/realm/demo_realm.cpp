@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/atomic_write.hpp"
 #include "app/json.hpp"
 #include "realm/accounts.hpp"
 #include "realm/publish.hpp"
@@ -17,12 +16,15 @@ namespace hm::realm {
 
 namespace {
 
+// A plain write: init makes a new folder that nothing reads yet.
 hm::Result<void> write_text(const std::filesystem::path& path, std::string_view text) {
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  auto written = hm::write_file_atomically(path, text);
-  if (!written) {
-    return hm::fail(path.string() + ": " + written.error());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) {
+    return hm::fail(path.string() + ": cannot be written");
   }
   return hm::ok();
 }

@@ -21,16 +21,16 @@ namespace hm::realm {
 
 // What to do to the requests of one path. Members left at their defaults do nothing.
 struct Fault {
-  std::string path;                                  // exact request path; "/client/*" is a prefix
-  std::optional<int> status;                         // answer this status with `body`
-  std::string body;                                  // (JSON when it starts with '{' or '[')
+  std::string path{};                                // exact request path; "/client/*" is a prefix
+  std::optional<int> status{};                       // answer this status with `body`
+  std::string body{};                                // (JSON when it starts with '{' or '[')
   std::chrono::milliseconds stall_before_answer{0};  // wait this long before answering
   std::chrono::milliseconds stall_before_body{0};    // send the headers, then wait
-  std::optional<std::uint64_t> cut_after;            // close the connection after N body bytes
-  std::optional<std::uint64_t> flip_at;              // invert the byte at this offset of the file
+  std::optional<std::uint64_t> cut_after{};          // close the connection after N body bytes
+  std::optional<std::uint64_t> flip_at{};            // invert the byte at this offset of the file
   bool ignore_range = false;                         // answer 200 with the whole file
-  std::string redirect_to;                           // 302 to this origin + the same path
-  std::optional<std::uint64_t> times;                // only the first N matching requests
+  std::string redirect_to{};                         // 302 to this origin + the same path
+  std::optional<std::uint64_t> times{};              // only the first N matching requests
 };
 
 // faults.json's form of a fault: the members above, durations as "stall_before_answer_ms" and

@@ -54,12 +54,12 @@ hm::Result<void> write_filler(const std::filesystem::path& dir, std::string_view
   std::filesystem::create_directories(path.parent_path(), error);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   SplitMix64 random{seed_of(name)};
-  std::vector<std::uint64_t> piece(1 << 17);
+  std::vector<std::uint64_t> piece(std::min<std::uint64_t>(size / 8 + 1, 1 << 17));
   for (std::uint64_t left = size; left > 0 && out;) {
-    for (auto& word : piece) {
-      word = random.next();
-    }
     std::uint64_t count = std::min<std::uint64_t>(left, piece.size() * sizeof(std::uint64_t));
+    for (std::size_t i = 0; i < (count + 7) / 8; ++i) {
+      piece[i] = random.next();
+    }
     out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(count));
     left -= count;
   }
