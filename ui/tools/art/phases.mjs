@@ -108,6 +108,32 @@ function snowflakes(d, ink, n, yMax) {
   }
 }
 
+// A wing of bone and skin: finger bones from the wrist, the skin sagging toward the body between
+// them, hatched at the given angle and spacing.
+function wing(d, shoulder, wrist, tips, anchor, { angle = 72, gap = 3.2, bone = 6 } = {}) {
+  const mem = [shoulder, wrist, tips[0]];
+  const edge = [tips[0]];
+  const ends = tips.concat([anchor]);
+  for (let i = 0; i < ends.length - 1; i++) {
+    const p0 = ends[i];
+    const p1 = ends[i + 1];
+    const mid = [(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2];
+    const c = [mid[0] + (shoulder[0] - mid[0]) * 0.32, mid[1] + (shoulder[1] - mid[1]) * 0.32];
+    for (let k = 1; k <= 12; k++) {
+      const t = k / 12;
+      const q = [(1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0], (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * c[1] + t * t * p1[1]];
+      mem.push(q);
+      edge.push(q);
+    }
+  }
+  d.white(mem);
+  d.hatch(mem, { angle, gap, width: 0.85, wobble: 0.4 });
+  d.stroke(edge, 1.5, { taper: 0.04, start: 0.6, end: 0.6, smooth: false });
+  d.stroke([shoulder, [(shoulder[0] + wrist[0]) / 2 - 4, (shoulder[1] + wrist[1]) / 2], wrist], bone, { taper: 0.2, start: 1, end: 0.7 });
+  for (const t of tips) d.stroke([wrist, t], bone * 0.37, { taper: 0.25, start: 1, end: 0.15 });
+  d.fill([[wrist[0] - 4, wrist[1] + 3], [wrist[0] + 2, wrist[1] - 14], [wrist[0] + 5, wrist[1] + 4]]);
+}
+
 // Molten Core and Onyxia: a dragon with spread wings over a cracked basin of lava.
 function mcOnyxia() {
   const { ink, d, finish } = medallion(41);
@@ -177,32 +203,9 @@ function mcOnyxia() {
   // Legs tucked under.
   d.stroke([[214, 224], [226, 250], [214, 266]], 6, { taper: 0.3, start: 1, end: 0.3 });
   d.stroke([[290, 216], [304, 242], [294, 260]], 6, { taper: 0.3, start: 1, end: 0.3 });
-  // Wings: finger bones from the wrist, skin sagging toward the body between them.
-  const wing = (shoulder, wrist, tips, anchor) => {
-    const mem = [shoulder, wrist, tips[0]];
-    const edge = [tips[0]];
-    const ends = tips.concat([anchor]);
-    for (let i = 0; i < ends.length - 1; i++) {
-      const p0 = ends[i];
-      const p1 = ends[i + 1];
-      const mid = [(p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2];
-      const c = [mid[0] + (shoulder[0] - mid[0]) * 0.32, mid[1] + (shoulder[1] - mid[1]) * 0.32];
-      for (let k = 1; k <= 12; k++) {
-        const t = k / 12;
-        const q = [(1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0], (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * c[1] + t * t * p1[1]];
-        mem.push(q);
-        edge.push(q);
-      }
-    }
-    d.white(mem);
-    d.hatch(mem, { angle: 72, gap: 3.2, width: 0.85, wobble: 0.4 });
-    d.stroke(edge, 1.5, { taper: 0.04, start: 0.6, end: 0.6, smooth: false });
-    d.stroke([shoulder, [(shoulder[0] + wrist[0]) / 2 - 4, (shoulder[1] + wrist[1]) / 2], wrist], 6, { taper: 0.2, start: 1, end: 0.7 });
-    for (const t of tips) d.stroke([wrist, t], 2.2, { taper: 0.25, start: 1, end: 0.15 });
-    d.fill([[wrist[0] - 4, wrist[1] + 3], [wrist[0] + 2, wrist[1] - 14], [wrist[0] + 5, wrist[1] + 4]]);
-  };
-  wing([200, 204], [150, 92], [[60, 70], [34, 124], [52, 170], [104, 196]], [176, 212]);
-  wing([244, 200], [318, 66], [[414, 52], [450, 104], [442, 154], [400, 188]], [292, 206]);
+  // Wings.
+  wing(d, [200, 204], [150, 92], [[60, 70], [34, 124], [52, 170], [104, 196]], [176, 212]);
+  wing(d, [244, 200], [318, 66], [[414, 52], [450, 104], [442, 154], [400, 188]], [292, 206]);
   return finish();
 }
 
@@ -210,10 +213,9 @@ function mcOnyxia() {
 function bwl() {
   const { ink, d, finish } = medallion(42);
   sky(ink, d, 40, 360, 6);
-  cloud(d, 120, 120, 180, 50, 1.5);
-  cloud(d, 370, 150, 170, 44, 1.5);
-  // Lightning behind the spire.
-  d.stroke([[360, 160], [344, 200], [362, 206], [336, 262]], 2.6, { taper: 0.2, smooth: false });
+  // Great black wings spread behind the spire.
+  wing(d, [226, 236], [150, 132], [[60, 150], [50, 200], [78, 246], [130, 276]], [200, 280], { angle: 60, gap: 2.2, bone: 7 });
+  wing(d, [254, 236], [330, 132], [[420, 150], [430, 200], [402, 246], [350, 276]], [280, 280], { angle: 120, gap: 2.2, bone: 7 });
   // The crag.
   const crag = [[20, 480], [60, 380], [120, 340], [170, 300], [210, 292], [270, 292], [310, 306], [360, 350], [420, 370], [470, 480]];
   d.white(crag);
@@ -233,7 +235,7 @@ function bwl() {
   for (const [x, y] of [[240, 130], [234, 180], [246, 200], [240, 240]]) d.white([[x - 2, y + 6], [x - 2, y], [x, y - 3], [x + 2, y], [x + 2, y + 6]]);
   d.white([[228, 300], [228, 282], [240, 270], [252, 282], [252, 300]]);
   // Wings in the storm.
-  for (const [x, y, s] of [[110, 190, 26], [150, 230, 16], [330, 220, 20], [390, 250, 12], [80, 260, 12], [300, 110, 14]]) bat(d, x, y, s);
+  for (const [x, y, s] of [[150, 118, 14], [330, 112, 12], [60, 300, 12], [420, 310, 14]]) bat(d, x, y, s);
   return finish();
 }
 
