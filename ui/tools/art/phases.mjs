@@ -134,6 +134,39 @@ function wing(d, shoulder, wrist, tips, anchor, { angle = 72, gap = 3.2, bone = 
   d.fill([[wrist[0] - 4, wrist[1] + 3], [wrist[0] + 2, wrist[1] - 14], [wrist[0] + 5, wrist[1] + 4]]);
 }
 
+// A broad leaf on a curved midrib: white, outlined, veined, its lee half hatched.
+function leaf(d, base, angle, len, width) {
+  const a = (angle * Math.PI) / 180;
+  const bend = 0.35;
+  const rib = [];
+  for (let i = 0; i <= 16; i++) {
+    const t = i / 16;
+    const b = a + bend * t * (angle < -90 ? -1 : 1);
+    const prev = rib[i - 1] ?? base;
+    rib.push(i === 0 ? base : [prev[0] + Math.cos(b) * (len / 16), prev[1] + Math.sin(b) * (len / 16)]);
+  }
+  const side = (sgn) => rib.map((p, i) => {
+    const t = i / 16;
+    const q = rib[Math.min(16, i + 1)];
+    const o = rib[Math.max(0, i - 1)];
+    const dx = q[0] - o[0];
+    const dy = q[1] - o[1];
+    const l = Math.hypot(dx, dy) || 1;
+    const h = width * Math.sin(Math.PI * t) ** 0.8 * (t < 0.5 ? 1 : 1 - (t - 0.5) * 0.6);
+    return [p[0] - (dy / l) * h * sgn, p[1] + (dx / l) * h * sgn];
+  });
+  const left = side(1);
+  const right = side(-1);
+  const outline = left.concat(right.slice().reverse());
+  d.white(outline);
+  d.hatch(rib.concat(right.slice().reverse()), { angle: angle + 60, gap: 2.6, width: 0.8 });
+  d.stroke(outline.concat([outline[0]]), 1.4, { taper: 0.02, start: 1, end: 1, smooth: false });
+  d.stroke(rib, 1.2, { taper: 0.2, start: 1, end: 0.1, smooth: false });
+  for (let i = 3; i < 15; i += 2) {
+    for (const edge of [left, right]) d.stroke([rib[i], [(rib[i + 1][0] + edge[i + 1][0]) / 2, (rib[i + 1][1] + edge[i + 1][1]) / 2]], 0.7, { taper: 0.3 });
+  }
+}
+
 // Molten Core and Onyxia: a dragon with spread wings over a cracked basin of lava.
 function mcOnyxia() {
   const { ink, d, finish } = medallion(41);
@@ -280,10 +313,10 @@ function zg() {
   palm(d, 70, 430, 190, 24);
   palm(d, 410, 430, 170, -30);
   palm(d, 130, 450, 120, -10);
-  const bush = [[0, 480], [0, 420], [40, 400], [90, 420], [140, 410], [200, 430], [240, 420], [290, 430], [340, 410], [390, 420], [440, 400], [480, 420], [480, 480]];
-  d.white(bush);
-  for (let i = 1; i < bush.length - 2; i++) d.stroke(arc(bush[i][0] + 25, bush[i][1] + 4, 26, 16, 190, 350, 2), 1.4, { taper: 0.2 });
-  d.hatch(bush.map(([x, y]) => [x, y + 14]), { angle: -50, gap: 3.4, width: 0.9 });
+  // Undergrowth: broad jungle leaves rising round the foot of the temple.
+  const leaves = [[56, 400, -78, 100, 20], [100, 446, -58, 120, 24], [160, 460, -96, 84, 17], [204, 462, -70, 60, 13],
+    [424, 400, -102, 100, 20], [380, 446, -122, 120, 24], [320, 460, -84, 84, 17], [276, 462, -110, 60, 13]];
+  for (const [x, y, ang, len, w] of leaves) leaf(d, [x, y], ang, len, w);
   return finish();
 }
 
