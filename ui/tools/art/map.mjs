@@ -127,9 +127,13 @@ function rose(ink, x, y, r) {
   word(ink, 'N', x - 6, y - r - 10, 22, { weight: 0.12 });
 }
 
+// A name centred on x with its baseline at y; `clear` first blanks the paper under it, for names
+// set over water lines.
 function label(ink, text, x, y, size, opts = {}) {
-  const o = { weight: 0.11, track: 0.6, thin: 0.25, ...opts };
+  const { clear, ...rest } = opts;
+  const o = { weight: 0.11, track: 0.6, thin: 0.25, ...rest };
   const w = wordWidth(text, size, o);
+  if (clear) ink.raw(`<rect x="${x - w / 2 - 14}" y="${y - size - 8}" width="${w + 28}" height="${size + 16}" fill="#fff"/>`);
   word(ink, text, x - w / 2, y, size, o);
 }
 
@@ -187,7 +191,7 @@ export function drawMap() {
 
   // Forests.
   forest(ink, 700, 480, 110, 60, 60);
-  forest(ink, 1560, 560, 120, 70, 70);
+  forest(ink, 1560, 528, 100, 52, 56);
   forest(ink, 1300, 820, 90, 45, 40);
   forest(ink, 860, 700, 60, 36, 24);
 
@@ -220,13 +224,13 @@ export function drawMap() {
   }
 
   // Names.
-  label(ink, 'HOLLOW MERE', 1030, 600, 22, { track: 0.75 });
+  label(ink, 'HOLLOW MERE', 1425, 618, 20, { track: 0.75 });
   label(ink, 'GREYFELL', 900, 330, 28, { track: 1 });
-  label(ink, 'THORNWOLD', 1560, 665, 22, { track: 0.8 });
+  label(ink, 'THORNWOLD', 1545, 706, 22, { track: 0.8 });
   label(ink, 'ASHMOOR', 640, 850, 20, { track: 0.8 });
   label(ink, 'WESTREACH', 560, 600, 16);
   label(ink, 'KINGSFORD', 1760, 482, 16);
-  label(ink, 'THE PALE SEA', 1220, 1002, 20, { track: 1.1 });
+  label(ink, 'THE PALE SEA', 1700, 972, 16, { track: 0.8, clear: true });
   label(ink, 'SALTWASH', 700, 398, 16);
 
   rose(ink, 1800, 770, 64);
