@@ -14,7 +14,8 @@ std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> re
   auto is_success = [](long status) { return status >= 200 && status <= 299; };
   if (!reply) {
     const TransportError& error = reply.error();
-    if (!error.status_before_body) {
+    // A reply that stops coming is a lost connection, wherever it stops.
+    if (!error.status_before_body || error.kind == TransportFailure::kNoConnection) {
       return std::unexpected(SiteFailure{network_error(error)});
     }
     if (!is_success(*error.status_before_body)) {

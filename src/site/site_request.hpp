@@ -21,7 +21,8 @@ struct SiteFailure {
   // A 2xx reply whose body broke off: `text` is the client's description, for the caller to word.
   bool body_broken = false;
 };
-// Transport failures give network_error, replies outside 200–299 give server_error.
+// Transport failures (a timeout also in the middle of a body) give network_error, replies outside
+// 200–299 give server_error.
 std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> reply);
 
 // GET of a site path without the token; the parsed JSON value, or the player's sentence.

@@ -70,11 +70,14 @@ TEST_F(SiteHttp, ForcedRepliesGiveTheirSentences) {
   }
 }
 
-TEST_F(SiteHttp, AnOkReplyThatIsNotJsonIsABadReply) {
+TEST_F(SiteHttp, AnOkReplyThatIsNotJsonOrBreaksOffIsABadReply) {
   faults().add(test::forced_reply("/api/news", 200, "<html>news</html>"));
-  auto result = dispatch(context(), "news", Json::object());
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("Неверный ответ сервера: ")) << result.error();
+  faults().add(test::fault_on("/api/status", [](auto& f) { f.cut_after = 10; }));
+  for (const char* command : {"news", "realm"}) {
+    auto result = dispatch(context(), command, Json::object());
+    ASSERT_FALSE(result) << command;
+    EXPECT_TRUE(result.error().starts_with("Неверный ответ сервера: ")) << result.error();
+  }
 }
 
 TEST_F(SiteHttp, RealmAndNewsHandTheDocumentsOverUnchangedWithTheUserAgent) {
