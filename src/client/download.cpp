@@ -32,11 +32,6 @@ std::uint64_t saturating_sum(const std::vector<ManifestFile>& files) {
   return sum;
 }
 
-// Largest first; files of equal size keep their manifest order.
-void sort_for_fetching(std::vector<ManifestFile>& files) {
-  std::ranges::stable_sort(files, std::ranges::greater{}, &ManifestFile::size);
-}
-
 Result<void> finish(Context& context, const fs::path& client, const Manifest& manifest,
                     LocalState& state) {
   const fs::path realmlist = client_file(client, manifest.realmlist);
@@ -76,6 +71,10 @@ std::optional<std::string> unsafe_manifest_text(const Manifest& manifest) {
     }
   }
   return std::nullopt;
+}
+
+void sort_for_fetching(std::vector<ManifestFile>& files) {
+  std::ranges::stable_sort(files, std::ranges::greater{}, &ManifestFile::size);
 }
 
 Result<void> run_download(Context& context) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/context.hpp"
 #include "app/result.hpp"
@@ -15,6 +16,9 @@ namespace hm {
 // The first name of the manifest that must not be written by (see safe_relative_path), or
 // repeated, as the player's sentence; nothing when every name is fine.
 std::optional<std::string> unsafe_manifest_text(const Manifest& manifest);
+
+// The fetch order: largest first; files of equal size keep their manifest order.
+void sort_for_fetching(std::vector<ManifestFile>& files);
 
 Result<void> run_download(Context& context);
 

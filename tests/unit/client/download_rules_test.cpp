@@ -119,6 +119,20 @@ TEST(UnsafeManifestText, NamesTheFirstBadOrRepeatedEntry) {
   EXPECT_TRUE(unsafe_manifest_text(realmlist));
 }
 
+TEST(SortForFetching, PutsTheLargestFirstAndKeepsManifestOrderForEqualSizes) {
+  std::vector<ManifestFile> files;
+  for (auto [name, size] : std::vector<std::pair<std::string, std::uint64_t>>{
+           {"a", 5}, {"b", 9}, {"c", 5}, {"d", 0}, {"e", 9}, {"f", 7}}) {
+    files.push_back({name, size, "", std::nullopt});
+  }
+  sort_for_fetching(files);
+  std::string order;
+  for (const auto& file : files) {
+    order += file.path;
+  }
+  EXPECT_EQ(order, "befacd");
+}
+
 TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
   test::TempDir temp;
   test::FakePlatform platform(temp.path());

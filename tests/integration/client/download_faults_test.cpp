@@ -1,0 +1,269 @@
+// The download command when things go wrong: digest failures, flaky and failing files, a server
+// that ignores ranges, the session rejected on a file, pauses in both passes, and a process
+// killed in the middle of a transfer. Every later run resumes from what the earlier one left.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "client/download.hpp"
+#include "client/sha256.hpp"
+#include "download_fixture.hpp"
+
+namespace hm {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::DownloadTest;
+using test::file_bytes;
+
+std::uint64_t part_size(const fs::path& file) {
+  std::error_code error;
+  auto size = fs::file_size(fs::path(file) += ".part", error);
+  return error ? 0 : size;
+}
+
+// Calls `on_event` for every event it records; lets a test act at a chosen moment of a run.
+class HookedEvents final : public Events {
+ public:
+  explicit HookedEvents(std::function<void(const Json&)> on_event)
+      : on_event_(std::move(on_event)) {}
+  void emit(std::string_view /*name*/, const Json& payload) override { on_event_(payload); }
+
+ private:
+  std::function<void(const Json&)> on_event_;
+};
+
+TEST_F(DownloadTest, DigestFailureIsRefetchedOnceThenEndsTheRun) {
+  const Files files{{"Wow.exe", file_bytes(50'000, 1)}, {"Data/a.MPQ", file_bytes(80'000, 2)}};
+  publish(files);
+  add_fault("/client/Data/a.MPQ", [](realm::Fault& f) {
+    f.flip_at = 40'000;
+    f.times = 1;
+  });
+  auto refetched = download();
+  ASSERT_TRUE(refetched) << refetched.error();
+  expect_client_matches(files);
+  EXPECT_TRUE(waits().empty()) << "a digest failure is refetched at once";
+  const auto requests = file_requests();
+  ASSERT_EQ(std::ranges::count(requested_paths(), "Data/a.MPQ"), 2);
+  EXPECT_EQ(requests.back().header("Range"), std::nullopt) << "the damaged .part was deleted";
+
+  fs::remove(client() / "Data/a.MPQ");
+  add_fault("/client/Data/a.MPQ", [](realm::Fault& f) {
+    f.flip_at = 0;
+    f.times = 2;
+  });
+  auto failed = download();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Файл Data/a.MPQ пришёл повреждённым.");
+}
+
+TEST_F(DownloadTest, FlakyFileIsRetriedWithTheBackOffWaits) {
+  const Files files{{"Wow.exe", file_bytes(50'000, 1)}, {"Data/a.MPQ", file_bytes(80'000, 2)}};
+  publish(files);
+  // Two broken connections mid-body and one server error; then the file comes.
+  add_fault("/client/Data/a.MPQ", [](realm::Fault& f) {
+    f.cut_after = 30'000;
+    f.times = 2;
+  });
+  add_fault("/client/Data/a.MPQ", [](realm::Fault& f) {
+    f.status = 500;
+    f.times = 1;
+  });
+  auto done = download();
+  ASSERT_TRUE(done) << done.error();
+  EXPECT_EQ(waits(), (std::vector<std::int64_t>{2, 4, 8}));
+  expect_client_matches(files);
+  const auto requests = file_requests();
+  std::vector<std::optional<std::string>> ranges;
+  for (const auto& request : requests) {
+    if (request.path == "Data/a.MPQ") {
+      ranges.push_back(request.header("Range"));
+    }
+  }
+  EXPECT_EQ(ranges, (std::vector<std::optional<std::string>>{std::nullopt, "bytes=30000-",
+                                                             "bytes=60000-", "bytes=60000-"}))
+      << "each try resumes from the .part file";
+}
+
+TEST_F(DownloadTest, RejectedSessionOnAFileIsNotRetried) {
+  publish({{"Wow.exe", file_bytes(50'000, 1)}});
+  add_fault("/client/Wow.exe", [](realm::Fault& f) {
+    f.status = 401;
+    f.body = R"({"detail":"x"})";
+  });
+  auto failed = download();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "AUTH: Сессия устарела, войдите снова.");
+  EXPECT_TRUE(waits().empty());
+  EXPECT_EQ(file_requests().size(), 1U);
+}
+
+TEST_F(DownloadTest, ServerIgnoringTheRangeRebuildsThePartFromTheBody) {
+  const Files files{{"Wow.exe", file_bytes(90'000, 1)}};
+  publish(files);
+  fs::create_directories(client());
+  test::overwrite(client() / "Wow.exe.part", "stale bytes of an older edition");
+  add_fault("/client/Wow.exe", [](realm::Fault& f) { f.ignore_range = true; });
+  auto done = download();
+  ASSERT_TRUE(done) << done.error();
+  ASSERT_EQ(file_requests().size(), 1U);
+  EXPECT_EQ(file_requests().front().header("Range"), "bytes=31-");
+  expect_client_matches(files);
+}
+
+TEST_F(DownloadTest, FileFailingForGoodAbandonsTheOthersWhoseDataTheNextRunResumes) {
+  const Files files{{"Wow.exe", file_bytes(1'000, 1)},
+                    {"Data/a.MPQ", file_bytes(1'500'000, 2)},
+                    {"Data/b.MPQ", file_bytes(1'400'000, 3)},
+                    {"Data/c.MPQ", file_bytes(1'300'000, 4)}};
+  publish(files);
+  // Wow.exe fails its seven tries over about 0.7 s while the large files crawl at 1 MB/s.
+  add_fault("/client/Wow.exe", [](realm::Fault& f) {
+    f.status = 404;
+    f.stall_before_answer = 100ms;
+  });
+  context().tunables.pace_bytes_per_second = 1'000'000;
+  auto failed = download();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Сервер ответил 404 Not Found на файл Wow.exe");
+  std::map<std::string, std::uint64_t> left;
+  for (const std::string name : {"Data/a.MPQ", "Data/b.MPQ", "Data/c.MPQ"}) {
+    left[name] = part_size(client() / name);
+    EXPECT_GT(left[name], 0U) << name << " had been receiving";
+    EXPECT_LT(left[name], files.at(name).size()) << name << " was abandoned";
+    EXPECT_FALSE(fs::exists(client() / name)) << name;
+  }
+
+  faults().clear();
+  context().tunables.pace_bytes_per_second = 0;
+  const auto before = file_requests().size();
+  auto resumed = download();
+  ASSERT_TRUE(resumed) << resumed.error();
+  expect_client_matches(files);
+  const auto requests = file_requests();
+  for (std::size_t i = before; i < requests.size(); ++i) {
+    if (left.contains(requests[i].path)) {
+      EXPECT_EQ(requests[i].header("Range"),
+                "bytes=" + std::to_string(left[requests[i].path]) + "-")
+          << requests[i].path;
+    }
+  }
+}
+
+TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
+  const Files files{{"Wow.exe", file_bytes(10'000, 1)},
+                    {"Data/a.MPQ", file_bytes(20'000, 2)},
+                    {"Data/b.MPQ", file_bytes(30'000, 3)}};
+  publish(files);
+  // A client already on disk that the launcher has never seen: every file is hashed.
+  fs::create_directories(client().parent_path());
+  fs::copy(realm_dir().path() / "client", client(), fs::copy_options::recursive);
+
+  int checks = 0;
+  HookedEvents pausing([this, &checks](const Json& payload) {
+    if (payload["phase"] == "check" && ++checks == 2) {
+      context().state.pause = true;
+    }
+  });
+  Context paused_context{fixture().state, fixture().platform, fixture().realm, pausing,
+                         context().tunables};
+  auto paused = run_download(paused_context);
+  ASSERT_FALSE(paused);
+  EXPECT_EQ(paused.error(), "PAUSED");
+  EXPECT_EQ(state().verified.size(), 2U) << "the file being hashed when pause came is kept";
+  EXPECT_FALSE(context().state.busy);
+
+  auto resumed = download();
+  ASSERT_TRUE(resumed) << resumed.error();
+  EXPECT_EQ(progress_events("check").size(), 1U) << "only the third file is read";
+  EXPECT_TRUE(file_requests().empty());
+}
+
+TEST_F(DownloadTest, PauseDuringTransfersStopsAndTheNextRunResumes) {
+  const Files files{{"Wow.exe", file_bytes(3'000'000, 1)}};
+  publish(files);
+  context().tunables.pace_bytes_per_second = 2'000'000;
+  HookedEvents pausing([this](const Json& payload) {
+    if (payload["phase"] == "download") {
+      context().state.pause = true;  // as the pause command does, from another thread
+    }
+  });
+  Context paused_context{fixture().state, fixture().platform, fixture().realm, pausing,
+                         context().tunables};
+  auto paused = run_download(paused_context);
+  ASSERT_FALSE(paused);
+  EXPECT_EQ(paused.error(), "PAUSED");
+  const std::uint64_t kept = part_size(client() / "Wow.exe");
+  EXPECT_GT(kept, 0U);
+  EXPECT_LT(kept, 3'000'000U);
+
+  context().tunables.pace_bytes_per_second = 0;
+  auto resumed = download();
+  ASSERT_TRUE(resumed) << resumed.error();
+  EXPECT_EQ(file_requests().back().header("Range"), "bytes=" + std::to_string(kept) + "-");
+  expect_client_matches(files);
+}
+
+TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
+  const Files files{{"Wow.exe", file_bytes(20'000, 1)},
+                    {"Data/small.MPQ", file_bytes(30'000, 2)},
+                    {"Data/big.MPQ", file_bytes(4'000'000, 3)}};
+  publish(files);
+
+  // The child downloads at 2 MB/s and tells the parent through a pipe once the big file's
+  // bytes are flowing (its first "download" event comes after the small files are in place).
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    bool told = false;
+    HookedEvents telling([&](const Json& payload) {
+      if (!told && payload["phase"] == "download") {
+        told = true;
+        static_cast<void>(::write(pipe_ends[1], "!", 1));
+      }
+    });
+    Tunables slow = context().tunables;
+    slow.pace_bytes_per_second = 2'000'000;
+    Context child_context{fixture().state, fixture().platform, fixture().realm, telling, slow};
+    static_cast<void>(run_download(child_context));
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  pollfd ready{pipe_ends[0], POLLIN, 0};
+  const int woke = ::poll(&ready, 1, 20'000);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(pipe_ends[0]);
+  ASSERT_EQ(woke, 1) << "the child never reported a transfer";
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  const std::uint64_t kept = part_size(client() / "Data/big.MPQ");
+  const LocalState interrupted = state();
+  EXPECT_TRUE(interrupted.verified.contains("Data/small.MPQ"));
+  EXPECT_TRUE(interrupted.verified.contains("Wow.exe"));
+  EXPECT_FALSE(interrupted.complete_manifest);
+
+  const auto before = file_requests().size();
+  auto resumed = download();
+  ASSERT_TRUE(resumed) << resumed.error();
+  expect_client_matches(files);
+  const auto requests = file_requests();
+  ASSERT_EQ(requests.size(), before + 1) << "only the big file is fetched again";
+  EXPECT_EQ(requests.back().path, "Data/big.MPQ");
+  EXPECT_EQ(requests.back().header("Range"),
+            kept > 0 ? std::optional("bytes=" + std::to_string(kept) + "-") : std::nullopt);
+  EXPECT_TRUE(progress_events("check").empty()) << "verified files are trusted unread";
+}
+
+}  // namespace
+}  // namespace hm
