@@ -591,7 +591,7 @@
       return;
     }
     const shown = posts.slice(0, NEWS_SHOWN);
-    const key = JSON.stringify(shown);
+    const key = fmt.stableJson(shown);
     if (key === page.newsKey) return;
     page.newsKey = key;
     page.newsEmpty = false;

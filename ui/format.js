@@ -217,7 +217,18 @@
     };
   }
 
+  // JSON text with object members in sorted order: two answers with the same
+  // content give the same text whatever order the bridge delivered them in.
+  function stableJson(value) {
+    return JSON.stringify(value, (key, v) =>
+      v && typeof v === 'object' && !Array.isArray(v)
+        ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, v[k]]))
+        : v,
+    );
+  }
+
   return {
+    stableJson,
     decimal,
     gb,
     mb,

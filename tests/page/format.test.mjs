@@ -209,3 +209,10 @@ test('realm block from the status document', () => {
     assert.match(none.note, /^Проверьте интернет/);
   }
 });
+
+test('news key ignores member order', () => {
+  const a = [{ title: 'A', at: '2025-01-01', body: 'x', extra: { b: 1, a: [{ y: 2, x: 1 }] } }];
+  const b = [{ extra: { a: [{ x: 1, y: 2 }], b: 1 }, body: 'x', at: '2025-01-01', title: 'A' }];
+  assert.equal(fmt.stableJson(a), fmt.stableJson(b));
+  assert.notEqual(fmt.stableJson(a), fmt.stableJson([{ ...b[0], body: 'y' }]));
+});
