@@ -70,13 +70,16 @@ std::optional<FileVersion> find_file_version(std::string_view bytes) {
   return std::nullopt;
 }
 
-Result<void> check_client(const fs::path& client_dir) {
-  auto exe = client_dir / "Wow.exe";
+bool has_wow_exe(const fs::path& client_dir) {
   std::error_code error;
-  if (fs::status(exe, error).type() == fs::file_type::not_found || error) {
+  return fs::exists(client_dir / "Wow.exe", error);
+}
+
+Result<void> check_client(const fs::path& client_dir) {
+  if (!has_wow_exe(client_dir)) {
     return fail("В этой папке нет Wow.exe — укажите папку вашего клиента.");
   }
-  auto bytes = read_whole_file(exe);
+  auto bytes = read_whole_file(client_dir / "Wow.exe");
   if (!bytes) {
     return fail(std::string(kUnreadableVersion));
   }

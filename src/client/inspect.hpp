@@ -22,6 +22,9 @@ using FileVersion = std::array<std::uint16_t, 4>;
 // nullopt when there is none or the block is cut short.
 std::optional<FileVersion> find_file_version(std::string_view bytes);
 
+// Whether Wow.exe is in the client folder (its metadata can be read).
+bool has_wow_exe(const std::filesystem::path& client_dir);
+
 // Nothing when the folder holds the accepted client; else the player's text saying why not.
 Result<void> check_client(const std::filesystem::path& client_dir);
 

@@ -48,8 +48,7 @@ Status read_status(Context& context) {
   Config config = context.state.config();
   fs::path folder = client_dir(context.platform, config);
   LocalState local = load_state(folder);
-  std::error_code error;
-  bool has_exe = fs::exists(folder / "Wow.exe", error);
+  bool has_exe = has_wow_exe(folder);
 
   PartFiles parts;
   add_part_files(folder, parts);
