@@ -162,7 +162,7 @@ test('realm block: up, down and unreachable', async (t) => {
   // logged out: the realm fold is a plain heading with its summary
   assert.equal(await p.isOpen('realm'), false);
   assert.equal(await p.shown('realm-sum'), true);
-  assert.equal(await p.attr('realm-toggle', 'disabled'), 'true');
+  assert.equal(await p.js('return document.getElementById("realm-toggle").disabled'), true);
 
   const status = path.join(realm.dir, 'status.json');
   await writeFile(status, JSON.stringify({ online: false, players: 0, bots: 0, since: null, phase: { current: 'tbc', timeline: [] } }));
@@ -202,7 +202,7 @@ test('news: five of seven posts, pager and arrows, an unchanged poll keeps the p
   await p.untilText('count', '1 из 5');
   assert.equal(await p.shown('pager'), true);
   assert.equal(await p.js('return document.querySelectorAll("#news > .post").length'), 5);
-  assert.equal(await p.attr('prev', 'disabled'), 'true');
+  assert.equal(await p.js('return document.getElementById("prev").disabled'), true);
   const link = await p.js(
     'const b = document.querySelector("#news > .post.is-active [data-url]"); return [b.textContent, b.getAttribute("data-url")]',
   );
@@ -213,7 +213,7 @@ test('news: five of seven posts, pager and arrows, an unchanged poll keeps the p
   await p.untilText('count', '2 из 5');
   await p.byId('news').sendKeys(Key.ARROW_RIGHT, Key.ARROW_RIGHT, Key.ARROW_RIGHT);
   await p.untilText('count', '5 из 5');
-  assert.equal(await p.attr('next', 'disabled'), 'true');
+  assert.equal(await p.js('return document.getElementById("next").disabled'), true);
   await p.byId('news').sendKeys(Key.ARROW_LEFT);
   await p.untilText('count', '4 из 5');
   assert.equal(await p.js('return document.querySelector("#news > .post.is-active .post__title").textContent'), 'Новость 4');
@@ -273,6 +273,7 @@ test('two quick verb changes end on the second verb with no animation left', asy
   const p = pageOf(driver);
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.until('the verb to come to rest', () => p.js('return document.getElementById("action-verb").getAnimations().length === 0'));
   const after = await p.js(`
     const verb = document.getElementById('action-verb');
     HollowmerePage.setVerb(verb, 'Пауза');
