@@ -21,16 +21,37 @@ const AXE = join(ROOT, 'node_modules/axe-core/axe.min.js');
 const APPLICATION = 'Hollowmere';
 const DEADLINE_MS = 20000;
 
+// What a test set up is taken down after it in reverse order (the window before its home and
+// realm), every step even when one fails.
+const cleanups = new WeakMap();
+function onCleanup(t, step) {
+  if (!cleanups.has(t)) {
+    const steps = [];
+    cleanups.set(t, steps);
+    t.after(async () => {
+      const failures = [];
+      for (const undo of steps.reverse()) {
+        await Promise.resolve()
+          .then(undo)
+          .catch((error) => failures.push(error));
+      }
+      if (failures.length > 0) throw failures[0];
+    });
+  }
+  cleanups.get(t).push(step);
+}
+
 // A new empty folder, removed after the test.
 export async function freshDir(t, label) {
   const dir = await mkdtemp(join(tmpdir(), `hollowmere-e2e-${label}-`));
-  t.after(() => rm(dir, { recursive: true, force: true }));
+  onCleanup(t, () => rm(dir, { recursive: true, force: true, maxRetries: 3 }));
   return dir;
 }
 
-function stop(child) {
+async function stop(child) {
   if (child.exitCode === null && child.signalCode === null) {
     child.kill('SIGTERM');
+    await once(child, 'exit');
   }
 }
 
@@ -69,7 +90,7 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   if (code !== 0) throw new Error(`hollowmere-realm init failed with ${code}`);
 
   const serve = spawn(REALM, ['serve', '--root', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
-  t.after(() => stop(serve));
+  onCleanup(t, () => stop(serve));
   const env = {};
   for await (const line of createInterface({ input: serve.stdout })) {
     const match = /^export (HOLLOWMERE_ORIGIN|HOLLOWMERE_CA_FILE)=(.*)$/.exec(line);
@@ -95,11 +116,12 @@ export async function openWindow(t, { realm, home, env = {} } = {}) {
     XDG_CONFIG_HOME: join(home, '.config'),
     XDG_DATA_HOME: join(home, '.local/share'),
     XDG_CACHE_HOME: join(home, '.cache'),
+    MESA_SHADER_CACHE_DISABLE: 'true',
     ...(realm ? realm.env : {}),
     ...env,
   };
   const webdriver = spawn('WebKitWebDriver', [`--port=${port}`], { env: driverEnv, stdio: 'ignore' });
-  t.after(() => stop(webdriver));
+  onCleanup(t, () => stop(webdriver));
   await portOpen(port, webdriver);
 
   const driver = await new Builder()
@@ -109,9 +131,9 @@ export async function openWindow(t, { realm, home, env = {} } = {}) {
       'webkitgtk:browserOptions': { binary: WINDOW, args: ['--automation'] },
     })
     .build();
-  t.after(async () => {
-    await screenshot(driver, t.name).catch(() => {});
-    await driver.quit().catch(() => {});
+  onCleanup(t, async () => {
+    await screenshot(driver, t.name);
+    await driver.quit();
   });
   await pageReady(driver);
   return { driver, home };

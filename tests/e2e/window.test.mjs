@@ -16,7 +16,14 @@ const FIXED_TEXTS = [
   ['#guest [data-site="/"]', 'Активировать ключ на сайте'],
   ['#logout', 'Выйти'],
   ['#realm-title', 'Узнаю, как дела в мире…'],
-  ['#realm-body', 'Игроков в мире—Ботов—Фаза—Уровень—'],
+  ['.toc__row:has(#r-players) dt', 'Игроков в мире'],
+  ['.toc__row:has(#r-bots) dt', 'Ботов'],
+  ['.toc__row:has(#r-phase) dt', 'Фаза'],
+  ['.toc__row:has(#r-cap) dt', 'Уровень'],
+  ['#r-players', '—'],
+  ['#r-bots', '—'],
+  ['#r-phase', '—'],
+  ['#r-cap', '—'],
   ['#login h2', 'Вход'],
   ['#login .act__hint', 'Логин и пароль — те же, что в игре.'],
   ['label:has(#username)', 'Логин'],
@@ -35,6 +42,7 @@ const FIXED_TEXTS = [
   ['#updating .act__hint', 'До версии . Это меньше минуты, потом лаунчер откроется сам.'],
   ['#up-status', 'Скачиваю…'],
   ['#news-title', 'Новости'],
+  ['#news', 'Загружаю…'],
   ['#news ~ footer [data-site="/#news"]', 'Все новости на сайте'],
 ];
 
@@ -105,16 +113,26 @@ test('the page opens with every fixed text and the version', async (t) => {
   const { driver } = await openWindow(t, { realm: await startRealm(t) });
   assert.equal(await driver.getCurrentUrl(), PAGE);
   assert.equal(await driver.getTitle(), 'Hollowmere');
-  const texts = await driver.executeScript(
-    (table) => table.map(([selector]) => document.querySelector(selector)?.textContent.replace(/\s+/g, ' ').trim() ?? null),
-    FIXED_TEXTS,
-  );
-  assert.deepEqual(texts, FIXED_TEXTS.map(([, text]) => text));
-  const attributes = await driver.executeScript(
-    (table) => table.map(([selector, name]) => document.querySelector(selector)?.getAttribute(name) ?? null),
-    FIXED_ATTRIBUTES,
-  );
-  assert.deepEqual(attributes, FIXED_ATTRIBUTES.map(([, , value]) => value));
+  // The texts as packed: the script replaces some of them (the realm block) as soon as it runs.
+  const packed = await driver.executeAsyncScript((texts, attributes, done) => {
+    fetch('index.html')
+      .then((reply) => reply.text())
+      .then((html) => {
+        const page = new DOMParser().parseFromString(html, 'text/html');
+        done({
+          texts: texts.map(([selector]) => page.querySelector(selector)?.textContent.replace(/\s+/g, ' ').trim() ?? null),
+          attributes: attributes.map(([selector, name]) => page.querySelector(selector)?.getAttribute(name) ?? null),
+        });
+      }, (error) => done({ error: String(error) }));
+  }, FIXED_TEXTS, FIXED_ATTRIBUTES);
+  assert.deepEqual(packed.texts, FIXED_TEXTS.map(([, text]) => text));
+  assert.deepEqual(packed.attributes, FIXED_ATTRIBUTES.map(([, , value]) => value));
+  const shown = await driver.executeScript(() => ({
+    login: !document.getElementById('login').hidden,
+    guest: !document.getElementById('guest').hidden,
+    client: !document.getElementById('client').hidden,
+  }));
+  assert.deepEqual(shown, { login: true, guest: true, client: false });
   assert.equal(await driver.findElement(By.css('.mark__sub')).getText(), 'лаунчер 0.5.4');
   await checkAccessibility(driver, 'logged out');
 });
@@ -217,6 +235,10 @@ test('a long client folder shows its end, cut at the start', async (t) => {
   await until(driver, (expected) => document.getElementById('dir').textContent === expected, 'the chosen folder was not shown', folder);
   const shown = await driver.executeScript(() => {
     const dir = document.getElementById('dir');
+    const style = getComputedStyle(dir);
+    const ellipsis = style.textOverflow;
+    // Character boxes are only exact without the ellipsis; the line breaks the same way.
+    dir.style.textOverflow = 'clip';
     const box = dir.getBoundingClientRect();
     const text = dir.firstChild;
     const charBox = (at) => {
@@ -227,11 +249,11 @@ test('a long client folder shows its end, cut at the start', async (t) => {
     };
     const first = charBox(0);
     const last = charBox(text.length - 1);
-    const style = getComputedStyle(dir);
+    dir.style.textOverflow = '';
     return {
       oneLine: box.height < 2 * parseFloat(style.lineHeight),
       overflows: dir.scrollWidth > dir.clientWidth,
-      ellipsis: style.textOverflow,
+      ellipsis,
       lastVisible: last.left >= box.left - 0.5 && last.right <= box.right + 0.5,
       firstCut: first.right <= box.left + 0.5,
     };
