@@ -70,6 +70,7 @@
     loggedIn: null,
     playing: false,
     updating: false,
+    busyRefresh: false,
   };
 
   const $ = (sel) => document.querySelector(sel);
@@ -296,6 +297,14 @@
   function onProgress(ev) {
     if (!ev) return;
     showMeter({ fraction: fmt.fraction(ev.done, ev.total), line: fmt.progressLine(ev) });
+    // The refresh right after starting a download can run before the native
+    // side has claimed its busy flag; the first event proves it has.
+    if (page.action !== 'pause' && !page.busyRefresh) {
+      page.busyRefresh = true;
+      refresh().finally(() => {
+        page.busyRefresh = false;
+      });
+    }
   }
 
   async function play() {

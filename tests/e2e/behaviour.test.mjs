@@ -54,7 +54,16 @@ function pageOf(driver) {
   const barFraction = (id = 'bar') =>
     js('const m = /scaleX\\(([\\d.]+)\\)/.exec(document.getElementById(arguments[0]).style.transform); return m ? Number(m[1]) : null', id);
   const isOpen = (name) => js('return document.getElementById(arguments[0]).hasAttribute("data-open")', name);
-  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen };
+  // Clicks once the control can take it: a fold may still be moving the
+  // rail's content when a test reaches for the button under it.
+  const press = (id) =>
+    until(`#${id} to take a click`, async () => {
+      const target = await byId(id);
+      await driver.executeScript('arguments[0].scrollIntoView({block: "nearest"})', target);
+      await target.click();
+      return true;
+    });
+  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press };
 }
 
 async function logIn(p, username = 'demo', password = 'demo') {
@@ -66,7 +75,7 @@ async function logIn(p, username = 'demo', password = 'demo') {
   await name.sendKeys(username);
   await pass.clear();
   await pass.sendKeys(password);
-  await p.byId('login-btn').click();
+  await p.press('login-btn');
 }
 
 test('login: empty fields, a wrong password, then the account', async (t) => {
@@ -76,7 +85,7 @@ test('login: empty fields, a wrong password, then the account', async (t) => {
   await p.untilShown('login');
   assert.equal(await p.shown('client'), false);
 
-  await p.byId('login-btn').click();
+  await p.press('login-btn');
   await p.untilText('login-error', 'Введите логин и пароль.');
   assert.equal(await p.js('return document.activeElement && document.activeElement.name'), 'username');
   assert.equal(await p.js('return document.querySelector("#login-form [name=username]").getAttribute("aria-invalid")'), 'true');
@@ -102,7 +111,7 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   let p = pageOf(first.driver);
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
-  await p.byId('action').click();
+  await p.press('action');
 
   await p.untilText('action-verb', 'Пауза');
   await p.untilText('status', DOWNLOAD_LINE);
@@ -110,12 +119,13 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   await p.until('the meter to move', async () => (await p.barFraction()) > early);
   assert.equal(await p.text('state'), 'загружается');
 
-  await p.byId('action').click();
+  await p.press('action');
   await p.untilText('action-verb', 'Продолжить загрузку');
   await p.untilText('status', 'Пауза. Загрузка продолжится с того же места.');
   assert.equal(await p.text('state'), 'скачан не до конца');
 
-  await first.driver.quit();
+  // A second launcher on the same HOME starts from config.json and the client
+  // folder alone; the first one (idle, paused) is closed by the harness later.
   const second = await reopenWindow(t, realm, first.home);
   p = pageOf(second.driver);
   await p.untilText('action-verb', 'Продолжить загрузку');
@@ -123,7 +133,7 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   const onDisk = await p.barFraction();
   assert.ok(onDisk > 0 && onDisk < 1, `on-disk fraction ${onDisk}`);
 
-  await p.byId('action').click();
+  await p.press('action');
   await p.untilText('status', 'Готово: клиент скачан и проверен.', 120000);
   assert.equal(await p.attr('meter', 'data-done'), '');
   await p.untilText('action-verb', 'Играть');
@@ -137,7 +147,7 @@ test('a session revoked during a download logs out with the reason at the login 
   const p = pageOf(driver);
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
-  await p.byId('action').click();
+  await p.press('action');
   await p.untilText('status', DOWNLOAD_LINE);
 
   await realmCli(realm, 'revoke');
@@ -209,7 +219,7 @@ test('news: five of seven posts, pager and arrows, an unchanged poll keeps the p
   assert.deepEqual(link, ['hollowmere.example', 'https://www.hollowmere.example/news/1']);
   assert.match(await p.js('return document.querySelector("#news > .post.is-active .post__meta").textContent'), /^1 мая.* · Хранитель$/);
 
-  await p.byId('next').click();
+  await p.press('next');
   await p.untilText('count', '2 из 5');
   await p.byId('news').sendKeys(Key.ARROW_RIGHT, Key.ARROW_RIGHT, Key.ARROW_RIGHT);
   await p.untilText('count', '5 из 5');
@@ -254,7 +264,7 @@ test('folds at 880 × 700: the realm shuts first, never the one just opened, and
   assert.equal(await p.shown('realm-sum'), true);
 
   // the player opens the realm: it stays, the client fold gives way
-  await p.byId('realm-toggle').click();
+  await p.press('realm-toggle');
   await p.until('the client fold to shut', async () => !(await p.isOpen('client')));
   await settled();
   assert.equal(await p.isOpen('realm'), true);
