@@ -8,7 +8,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { BUILD, openWindow, startRealm } from './harness.mjs';
+import { BUILD, checkAccessibility, openWindow, startRealm } from './harness.mjs';
 
 const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
@@ -94,6 +94,7 @@ test('login: empty fields, a wrong password, then the account', async (t) => {
   await p.untilText('login-error', 'Неверное имя пользователя или пароль.');
   assert.equal(await p.shown('login-error'), true);
   assert.equal(await p.text('login-btn'), 'Войти');
+  await checkAccessibility(driver, 'login error');
 
   await logIn(p, '  demo ', 'demo');
   await p.untilShown('client');
@@ -123,6 +124,7 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   await p.untilText('action-verb', 'Продолжить загрузку');
   await p.untilText('status', 'Пауза. Загрузка продолжится с того же места.');
   assert.equal(await p.text('state'), 'скачан не до конца');
+  await checkAccessibility(first.driver, 'download paused');
 
   // A second launcher on the same HOME starts from config.json and the client
   // folder alone; the first one (idle, paused) is closed by the harness later.
@@ -184,6 +186,7 @@ test('realm block: up, down and unreachable', async (t) => {
   assert.equal(await p.text('r-players'), '—');
   assert.equal(await p.text('r-phase'), '—');
   assert.equal(await p.shown('r-since'), false);
+  await checkAccessibility(driver, 'realm down');
 
   await realmCli(realm, 'fault', '--path', '/api/status', '--status', '503', '--body', '{"detail":"Обслуживание"}');
   await p.js('HollowmerePage.loadRealm()');
@@ -221,6 +224,7 @@ test('news: five of seven posts, pager and arrows, an unchanged poll keeps the p
 
   await p.press('next');
   await p.untilText('count', '2 из 5');
+  await checkAccessibility(driver, 'news deck');
   await p.byId('news').sendKeys(Key.ARROW_RIGHT, Key.ARROW_RIGHT, Key.ARROW_RIGHT);
   await p.untilText('count', '5 из 5');
   assert.equal(await p.js('return document.getElementById("next").disabled'), true);
@@ -250,31 +254,24 @@ test('folds at 880 × 700: the realm shuts first, never the one just opened, and
   await driver.manage().window().setRect({ width: 880, height: 700 });
   await logIn(p);
   await p.untilShown('client');
+  const folds = () => p.js('return ["realm", "client"].map((n) => document.getElementById(n).hasAttribute("data-open"))');
   const overflow = () => p.js('const r = document.querySelector(".rail"); return r.scrollHeight - r.clientHeight');
-  const settled = () =>
-    p.until('the rail to settle', async () =>
-      (await p.js('return [...document.querySelectorAll(".fold__body")].every((b) => b.getAnimations().length === 0)')) &&
-      (await overflow()) <= 1);
 
-  // make the rail too short for both folds: a long error note under the button row
-  await p.js('const e = document.getElementById("error"); e.textContent = "Длинная заметка. ".repeat(40); e.hidden = false;');
-  await p.until('the realm fold to shut', async () => !(await p.isOpen('realm')));
-  await settled();
-  assert.equal(await p.isOpen('client'), true);
+  // both open do not fit the rail: the realm fold gives way, the client stays
+  await p.until('the realm fold to shut by itself', async () => (await folds()).join() === 'false,true');
+  await p.until('the rail to fit', async () => (await overflow()) <= 1);
   assert.equal(await p.shown('realm-sum'), true);
+  assert.equal(await p.js('return localStorage.getItem("fold.realm")'), null, 'an automatic fold is not a preference');
 
-  // the player opens the realm: it stays, the client fold gives way
+  // the player opens the realm: it stays, the client fold gives way instead
   await p.press('realm-toggle');
-  await p.until('the client fold to shut', async () => !(await p.isOpen('client')));
-  await settled();
-  assert.equal(await p.isOpen('realm'), true);
+  await p.until('the client fold to shut instead', async () => (await folds()).join() === 'true,false');
   assert.equal(await p.js('return localStorage.getItem("fold.realm")'), '1');
   assert.equal(await p.js('return localStorage.getItem("fold.client")'), null);
 
-  // room again: the auto-folded client fold reopens
+  // room again: the fold shut by the fitting opens again
   await driver.manage().window().setRect({ width: 880, height: 1000 });
-  await p.until('the client fold to reopen', () => p.isOpen('client'));
-  assert.equal(await p.isOpen('realm'), true);
+  await p.until('the client fold to reopen', async () => (await folds()).join() === 'true,true');
 });
 
 test('two quick verb changes end on the second verb with no animation left', async (t) => {

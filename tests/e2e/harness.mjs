@@ -3,7 +3,8 @@
 // Tests import these helpers; scripts/test-e2e runs them under Xvfb.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { rmSync } from 'node:fs';
+import { cp, mkdtemp, mkdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer, connect } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -81,13 +82,30 @@ async function portOpen(port, child) {
   }
 }
 
+// `hollowmere-realm init` runs once per test file; each test serves its own copy of the result.
+const templates = new Map();
+function realmTemplate(clientSize) {
+  if (!templates.has(clientSize)) {
+    templates.set(
+      clientSize,
+      (async () => {
+        const dir = await mkdtemp(join(tmpdir(), 'hollowmere-e2e-template-'));
+        process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
+        const init = spawn(REALM, ['init', join(dir, 'realm'), '--client-size', String(clientSize)], { stdio: 'ignore' });
+        const [code] = await once(init, 'exit');
+        if (code !== 0) throw new Error(`hollowmere-realm init failed with ${code}`);
+        return join(dir, 'realm');
+      })(),
+    );
+  }
+  return templates.get(clientSize);
+}
+
 // A new dev realm folder served over HTTPS on loopback. Returns its folder and the environment
 // that points the launcher at it.
 export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   const dir = join(await freshDir(t, 'realm'), 'realm');
-  const init = spawn(REALM, ['init', dir, '--client-size', String(clientSize)], { stdio: ['ignore', 'ignore', 'pipe'] });
-  const [code] = await once(init, 'exit');
-  if (code !== 0) throw new Error(`hollowmere-realm init failed with ${code}`);
+  await cp(await realmTemplate(clientSize), dir, { recursive: true });
 
   const serve = spawn(REALM, ['serve', '--root', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
   onCleanup(t, () => stop(serve));
