@@ -183,14 +183,21 @@ hm::Result<void> publish(const std::filesystem::path& client_dir) {
   if (!dir.has_filename()) {
     dir = dir.parent_path();
   }
-  auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                 std::chrono::system_clock::now().time_since_epoch())
-                 .count();
-  auto manifest = build_manifest(dir, static_cast<std::uint64_t>(now));
+  auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count());
+  // Each publish is a new edition, also when it follows the last one within the same second.
+  std::filesystem::path target = dir.parent_path() / "manifest.json";
+  if (auto previous = read_json(target); previous && previous->is_object()) {
+    if (auto stamp = hm::member_u64(*previous, "generated"); stamp && *stamp >= now) {
+      now = *stamp + 1;
+    }
+  }
+  auto manifest = build_manifest(dir, now);
   if (!manifest) {
     return hm::fail(manifest.error());
   }
-  if (auto written = write_json(dir.parent_path() / "manifest.json", *manifest); !written) {
+  if (auto written = write_json(target, *manifest); !written) {
     return written;
   }
   std::error_code error;

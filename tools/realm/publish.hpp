@@ -15,7 +15,8 @@ namespace hm::realm {
 hm::Result<hm::Json> build_manifest(const std::filesystem::path& client_dir,
                                     std::uint64_t generated);
 
-// Writes build_manifest(now) to client_dir/../manifest.json, and when
+// Writes build_manifest(now) to client_dir/../manifest.json (now: the Unix time, or one more
+// than the stamp of the manifest it replaces when that is not older), and when
 // client_dir/_extras/extras.json exists, fills in the size and sha256 of every improvement file
 // served by the site (from _extras/<id>/<path>) and each improvement's total size.
 hm::Result<void> publish(const std::filesystem::path& client_dir);

@@ -80,6 +80,21 @@ TEST(Publish, WritesTheManifestBesideTheClientAndFillsTheImprovementRecords) {
   EXPECT_EQ(extra["size"], 14);
 }
 
+TEST(Publish, EveryPublishIsANewEdition) {
+  hm::test::TempDir dir;
+  dir.write("client/Wow.exe", "Wow");
+  dir.write("manifest.json", R"({"generated": 4000000000})");
+
+  ASSERT_TRUE(publish(dir.path() / "client"));
+  auto first = hm::parse_json_strict(hm::test::read_file(dir.path() / "manifest.json"));
+  ASSERT_TRUE(publish(dir.path() / "client"));
+  auto second = hm::parse_json_strict(hm::test::read_file(dir.path() / "manifest.json"));
+
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ((*first)["generated"], 4000000001u);
+  EXPECT_EQ((*second)["generated"], 4000000002u);
+}
+
 TEST(Publish, FailsOnAMissingImprovementFile) {
   hm::test::TempDir dir;
   dir.write("client/Wow.exe", "Wow");
