@@ -29,6 +29,10 @@ std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> re
   return std::move(reply->body);
 }
 
+std::string document_failure_text(const SiteFailure& failure) {
+  return failure.body_broken ? bad_reply_error(failure.text) : failure.text;
+}
+
 Result<Json> get_json(const Context& context, std::string_view path) {
   auto client = http_client(context);
   if (!client) {
@@ -36,7 +40,7 @@ Result<Json> get_json(const Context& context, std::string_view path) {
   }
   auto body = successful_body(client->send(get_request(site_url(context.realm, path))));
   if (!body) {
-    return fail(body.error().body_broken ? bad_reply_error(body.error().text) : body.error().text);
+    return fail(document_failure_text(body.error()));
   }
   auto parsed = parse_json_strict(*body);
   if (!parsed) {

@@ -24,6 +24,8 @@ struct SiteFailure {
 // Transport failures (a timeout also in the middle of a body) give network_error, replies outside
 // 200–299 give server_error.
 std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> reply);
+// The sentence for a failed request that expected a document: a broken 2xx body is a bad reply.
+std::string document_failure_text(const SiteFailure& failure);
 
 // GET of a site path without the token; the parsed JSON value, or the player's sentence.
 Result<Json> get_json(const Context& context, std::string_view path);
