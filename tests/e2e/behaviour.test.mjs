@@ -12,6 +12,7 @@ import { BUILD, checkAccessibility, openWindow, startRealm } from './harness.mjs
 
 const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
+const DOWNLOAD_LINE = /^\d+,\d из \d+,\d ГБ · \d+,\d Мбит\/с · (≈ .*)?$/;
 
 // The dev realm's test hook on a running realm: `fault ...`, `revoke`.
 function realmCli(realm, command, ...args) {
@@ -28,7 +29,6 @@ function reopenWindow(t, realm, home) {
   };
   return openWindow(t, { realm, env });
 }
-const DOWNLOAD_LINE = /^\d+,\d из \d+,\d ГБ · \d+,\d Мбит\/с · (≈ .*)?$/;
 
 // Small views of the page for the assertions below.
 function pageOf(driver) {
