@@ -1,6 +1,7 @@
 // hollowmere-cli: the terminal front end over the command table. Runs one command, prints its
 // result as JSON on stdout and exits 0; 1 with the command's error text on stderr; 2 for a
 // wrong call.
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <future>
@@ -41,6 +42,15 @@ bool ask_secrets(hm::cli::CliCall& call) {
   return true;
 }
 
+// The terminal's width for the progress line; 80 when it cannot be told.
+std::size_t terminal_columns() {
+  struct winsize size {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
+    return size.ws_col;
+  }
+  return 80;
+}
+
 hm::cli::EventOutput event_output(bool json_events) {
   if (json_events) {
     return hm::cli::EventOutput::kJsonLines;
@@ -71,7 +81,7 @@ int main(int argc, char** argv) {
   hm::LinuxPlatform platform(hm::cli::ask_folder);
   hm::AppState state(hm::load_config(platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
-  hm::cli::TerminalEvents events(event_output(call->json_events));
+  hm::cli::TerminalEvents events(event_output(call->json_events), terminal_columns());
   hm::Context context{state, platform, realm, events, hm::Tunables{}};
 
   hm::Result<hm::Json> result;

@@ -69,4 +69,16 @@ std::string render_progress_line(const ProgressView& view) {
   return line;
 }
 
+std::string fit_to_width(std::string line, std::size_t columns) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
+    if (!continuation && ++characters > columns) {
+      line.resize(i);
+      break;
+    }
+  }
+  return line;
+}
+
 }  // namespace hm::cli

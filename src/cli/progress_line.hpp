@@ -23,4 +23,7 @@ struct ProgressView {
 // "download  [#######.................]  31%  5.02 GB / 16.20 GB  9.5 MB/s  20:12 left".
 std::string render_progress_line(const ProgressView& view);
 
+// The line cut to at most `columns` characters (UTF-8 aware), so a redraw never wraps.
+std::string fit_to_width(std::string line, std::size_t columns);
+
 }  // namespace hm::cli

@@ -72,7 +72,9 @@ void TerminalEvents::draw(std::string label, std::uint64_t done, std::uint64_t t
   last_draw_ = now;
   drawn_ = true;
   // Carriage return, the line, then clear whatever a longer previous line left behind.
-  std::cerr << '\r' << render_progress_line({label_, done, total, speed}) << "\x1b[K" << std::flush;
+  std::cerr << '\r'
+            << fit_to_width(render_progress_line({label_, done, total, speed}), columns_ - 1)
+            << "\x1b[K" << std::flush;
 }
 
 void TerminalEvents::finish() {

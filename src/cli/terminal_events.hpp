@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -18,8 +19,10 @@ class TerminalEvents final : public Events {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-  explicit TerminalEvents(EventOutput output, Clock clock = std::chrono::steady_clock::now)
-      : output_(output), clock_(std::move(clock)) {}
+  // `columns` is the terminal's width; the progress line stays one character narrower.
+  explicit TerminalEvents(EventOutput output, std::size_t columns = 80,
+                          Clock clock = std::chrono::steady_clock::now)
+      : output_(output), columns_(columns), clock_(std::move(clock)) {}
 
   void emit(std::string_view name, const Json& payload) override;
 
@@ -30,6 +33,7 @@ class TerminalEvents final : public Events {
   void draw(std::string label, std::uint64_t done, std::uint64_t total, std::uint64_t speed);
 
   EventOutput output_;
+  std::size_t columns_;
   Clock clock_;
   std::mutex mutex_;
   bool drawn_ = false;

@@ -97,6 +97,18 @@ TEST(ProgressLine, FormatsSizesSpeedAndTimeLeft) {
   }
 }
 
+TEST(ProgressLine, FitsTheTerminalWidthWithoutCuttingACharacter) {
+  const std::vector<std::tuple<std::string, std::size_t, std::string>> cases{
+      {"download  [###", 8, "download"},
+      {"download", 8, "download"},
+      {"Улучшения  [#", 3, "Улу"},
+      {"Улучшения", 0, ""},
+  };
+  for (const auto& [line, columns, fitted] : cases) {
+    EXPECT_EQ(fit_to_width(line, columns), fitted) << line;
+  }
+}
+
 TEST(TerminalEvents, JsonLinesCarryTheEventNameThenThePayload) {
   TerminalEvents events(EventOutput::kJsonLines);
   testing::internal::CaptureStdout();
@@ -112,7 +124,7 @@ TEST(TerminalEvents, JsonLinesCarryTheEventNameThenThePayload) {
 
 TEST(TerminalEvents, MeasuresTheSpeedOfEventsThatCarryNone) {
   auto now = std::chrono::steady_clock::time_point{};
-  TerminalEvents events(EventOutput::kProgressLine, [&now] { return now; });
+  TerminalEvents events(EventOutput::kProgressLine, 200, [&now] { return now; });
   testing::internal::CaptureStderr();
   events.extra({"HD textures", 0, 100'000'000});
   now += std::chrono::seconds(2);
