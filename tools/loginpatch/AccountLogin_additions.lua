@@ -36,7 +36,7 @@ local function KVQ_TakeCarrier()
   end
 end
 
--- The game answers 1 or nil here; treat anything but a true value as not yet accepted.
+-- Nil, false and 0 all count as terms not yet accepted.
 local function KVQ_TermsAccepted()
   local accepted = TOSAccepted()
   return accepted ~= nil and accepted ~= false and accepted ~= 0
