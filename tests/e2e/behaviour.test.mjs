@@ -143,6 +143,41 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   assert.equal(await p.shown('verify'), true);
 });
 
+test('folder choice and own-client mode', async (t) => {
+  const realm = await startRealm(t);
+  const sample = path.join(realm.dir, 'client');
+  const { driver } = await openWindow(t, { realm, env: { HOLLOWMERE_TEST_PICK_DIR: sample } });
+  const p = pageOf(driver);
+  const checked = () => p.js('return document.getElementById("own").checked');
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+
+  // an empty folder cannot be an own client: the refusal shows, the mode stays off
+  await p.js('document.getElementById("own").click()');
+  await p.untilText('error', 'В этой папке нет Wow.exe — укажите папку вашего клиента.');
+  await p.until('the box to be cleared again', async () => !(await checked()));
+  assert.equal(await p.text('state'), 'не скачан');
+
+  // a folder with a client the launcher never verified
+  await p.press('pick');
+  await p.untilText('dir', sample);
+  await p.untilText('state', 'чужой клиент');
+  assert.equal(await p.shown('error'), false);
+  assert.equal(await p.shown('foreign'), true);
+  assert.equal(await p.text('action-verb'), 'Скачать клиент · 16,2 ГБ');
+
+  // taken as the player's own 3.3.5a client: ready to play, files left alone
+  await p.js('document.getElementById("own").click()');
+  await p.untilText('state', 'свой, 3.3.5a (12340)');
+  assert.equal(await checked(), true);
+  assert.equal(await p.js('return document.getElementById("state").classList.contains("good")'), true);
+  assert.equal(await p.text('client-sum'), 'свой, 3.3.5a (12340)');
+  assert.equal(await p.text('action-verb'), 'Играть');
+  assert.equal(await p.js('return document.getElementById("action").disabled'), false);
+  assert.equal(await p.shown('foreign'), false);
+  assert.equal(await p.shown('verify'), false);
+});
+
 test('a session revoked during a download logs out with the reason at the login form', async (t) => {
   const realm = await startRealm(t, { clientSize: 120_000_000 });
   const { driver } = await openWindow(t, { realm });
