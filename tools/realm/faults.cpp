@@ -167,15 +167,10 @@ std::optional<Fault> Faults::take(std::string_view path) {
 }
 
 void Faults::reload_file_if_changed(const std::filesystem::path& file) {
-  std::error_code error;
-  auto time = std::filesystem::last_write_time(file, error);
-  std::optional<std::filesystem::file_time_type> seen;
-  if (!error) {
-    seen = time;
-  }
+  std::optional<FileStamp> seen = file_stamp(file);
   {
     std::lock_guard lock(mutex_);
-    if (seen == file_time_) {
+    if (seen == file_stamp_) {
       return;
     }
   }
@@ -204,7 +199,7 @@ void Faults::reload_file_if_changed(const std::filesystem::path& file) {
     }
   }
   std::lock_guard lock(mutex_);
-  file_time_ = seen;
+  file_stamp_ = seen;
   from_file_ = std::move(loaded);
 }
 

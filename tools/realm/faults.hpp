@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/json.hpp"
+#include "realm/file_stamp.hpp"
 
 namespace hm::realm {
 
@@ -54,8 +55,8 @@ class Faults {
   // The first fault for this path, counting one use of it; faults added in-process come first.
   std::optional<Fault> take(std::string_view path);
 
-  // Faults from the file faults.json ({"faults": [...]}), re-read when its modification time
-  // changes; a missing file means none. A broken file is reported once on stderr and means none.
+  // Faults from the file faults.json ({"faults": [...]}), re-read when it is replaced; a missing
+  // file means none. A broken file is reported once on stderr and means none.
   void reload_file_if_changed(const std::filesystem::path& file);
 
   void record(RecordedRequest request);
@@ -87,7 +88,7 @@ class Faults {
   bool stopped_ = false;
   std::vector<Fault> added_;
   std::vector<Fault> from_file_;
-  std::optional<std::filesystem::file_time_type> file_time_;
+  std::optional<FileStamp> file_stamp_;
   std::vector<RecordedRequest> requests_;
   std::map<std::string, Watch, std::less<>> watches_;
 };

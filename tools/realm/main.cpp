@@ -134,7 +134,6 @@ int run_serve(const Arguments& arguments) {
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
 
   auto server = hm::realm::RealmServer::start(
       *root, port, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });

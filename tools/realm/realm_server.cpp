@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -18,6 +19,7 @@
 
 #include "app/json.hpp"
 #include "realm/accounts.hpp"
+#include "realm/file_stamp.hpp"
 #include "realm/sessions.hpp"
 #include "realm/tls.hpp"
 
@@ -188,22 +190,16 @@ struct RealmServer::Impl {
   Faults faults;
   Sessions sessions;
   std::mutex revoked_mutex;
-  std::optional<std::filesystem::file_time_type> revoked_time;
+  std::optional<FileStamp> revoked_stamp;
 
-  std::optional<std::filesystem::file_time_type> revoked_file_time() const {
-    std::error_code error;
-    auto time = std::filesystem::last_write_time(root / "revoked", error);
-    return error ? std::nullopt : std::optional(time);
-  }
-
-  // `hollowmere-realm revoke` touches root/revoked; a new time ends every session.
+  // `hollowmere-realm revoke` replaces root/revoked; a new file ends every session.
   void revoke_if_file_changed() {
-    auto time = revoked_file_time();
+    auto stamp = file_stamp(root / "revoked");
     std::lock_guard lock(revoked_mutex);
-    if (time && time != revoked_time) {
+    if (stamp && stamp != revoked_stamp) {
       sessions.revoke_all();
     }
-    revoked_time = time;
+    revoked_stamp = stamp;
   }
 
   void handle(const httplib::Request& request, httplib::Response& response,
@@ -382,6 +378,8 @@ RealmServer::~RealmServer() {
 
 hm::Result<std::unique_ptr<RealmServer>> RealmServer::start(const std::filesystem::path& root,
                                                             std::uint16_t port, RequestLog log) {
+  // A client that hangs up mid-body (a paused download) must not kill the process hosting us.
+  std::signal(SIGPIPE, SIG_IGN);
   auto tls = ensure_tls(root);
   if (!tls) {
     return hm::fail(tls.error());
@@ -417,7 +415,7 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start(const std::filesyste
                 std::to_string(bytes));
     });
   }
-  self->revoked_time = self->revoked_file_time();
+  self->revoked_stamp = file_stamp(self->root / "revoked");
   int bound = port == 0 ? server.bind_to_any_port("127.0.0.1")
                         : (server.bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound <= 0) {
