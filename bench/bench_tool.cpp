@@ -1,0 +1,153 @@
+// hollowmere-bench: the launcher's own side of the benchmarks that bench/run compares with
+// openssl, aria2c and curl. One thread drives it; the transfers run on their own threads.
+//   hash FILE...                          digest every file as the check pass does
+//   download ORIGIN CA CLIENT_DIR [PACE]  the download command against ORIGIN (pace 0: lifted)
+//   paced ORIGIN CA DIR SECONDS PATH...   four paced transfers; aggregate rate and 1 s windows
+//   peak-rss PROGRAM ARG...               runs a program; prints its peak resident set in KiB
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/config.hpp"
+#include "client/download.hpp"
+#include "client/fetcher.hpp"
+#include "client/sha256.hpp"
+#include "platform/linux.hpp"
+#include "site/http.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int hash(const std::vector<std::string>& files) {
+  for (const auto& file : files) {
+    auto digest = hm::sha256_file(file);
+    if (!digest) {
+      std::cerr << file << ": " << digest.error() << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
+
+struct Setup {
+  hm::LinuxPlatform platform{nullptr};
+  hm::AppState state;
+  hm::RealmConfig realm;
+  hm::NoEvents events;
+  hm::Context context{state, platform, realm, events, hm::Tunables{}};
+
+  Setup(const std::string& origin, const std::string& ca, std::uint64_t pace)
+      : realm(hm::realm_config_for(origin, "bench.invalid")) {
+    realm.ca_file = ca;
+    context.tunables.pace_bytes_per_second = pace;
+  }
+};
+
+int download(const std::string& origin, const std::string& ca, const std::string& dir,
+             std::uint64_t pace) {
+  Setup setup(origin, ca, pace);
+  setup.state.update_config([&dir](hm::Config& config) {
+    config.token = "bench";
+    config.install_dir = dir;
+  });
+  auto done = hm::run_download(setup.context);
+  if (!done) {
+    std::cerr << done.error() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+// Four transfers at the production pace; a sampler reads the byte count at every whole second.
+int paced(const std::string& origin, const std::string& ca, const std::string& dir, int seconds,
+          const std::vector<std::string>& paths) {
+  Setup setup(origin, ca, 10'000'000);
+  std::atomic<std::uint64_t> bytes{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::jthread> transfers;
+  for (std::size_t lane = 0; lane < 4; ++lane) {
+    transfers.emplace_back([&, lane] {
+      auto http = hm::http_client(setup.context);
+      for (std::size_t i = lane; http && i < paths.size() && !stop; i += 4) {
+        hm::ManifestFile file{paths[i], UINT64_MAX / 2, "", std::nullopt};
+        std::string part = dir + "/lane" + std::to_string(lane) + ".part";
+        std::remove(part.c_str());
+        static_cast<void>(hm::fetch_file(
+            {.http = *http,
+             .url = origin + "/client/" + paths[i],
+             .token = std::nullopt,
+             .part = part,
+             .file = file,
+             .pause = stop,
+             .abandon = nullptr,
+             .sink = [&bytes](std::uint64_t n, bool fresh) { bytes += fresh ? n : 0; },
+             .pace_bytes_per_second = 10'000'000}));
+      }
+    });
+  }
+  const auto start = Clock::now();
+  std::vector<std::uint64_t> samples{bytes.load()};
+  for (int second = 1; second <= seconds; ++second) {
+    std::this_thread::sleep_until(start + std::chrono::seconds(second));
+    samples.push_back(bytes.load());
+  }
+  stop = true;
+  transfers.clear();
+  // The first window carries the 250 ms of start-up credit; the steady windows follow it.
+  const double rate = static_cast<double>(samples.back() - samples[1]) / (seconds - 1);
+  double worst = 0;
+  for (std::size_t i = 2; i < samples.size(); ++i) {
+    const double window = static_cast<double>(samples[i] - samples[i - 1]);
+    worst = std::max(worst, std::abs(window - 10'000'000) / 10'000'000);
+  }
+  std::printf("%.0f %.4f %.4f\n", rate, std::abs(rate - 10'000'000) / 10'000'000, worst);
+  return 0;
+}
+
+int peak_rss(std::vector<std::string> command) {
+  std::vector<char*> argv;
+  for (auto& arg : command) {
+    argv.push_back(arg.data());
+  }
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  std::printf("%ld\n", usage.ru_maxrss);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "hash") {
+    return hash({args.begin() + 1, args.end()});
+  }
+  if (args.size() >= 4 && args[0] == "download") {
+    return download(args[1], args[2], args[3], args.size() > 4 ? std::stoull(args[4]) : 0);
+  }
+  if (args.size() >= 6 && args[0] == "paced") {
+    return paced(args[1], args[2], args[3], std::stoi(args[4]), {args.begin() + 5, args.end()});
+  }
+  if (args.size() >= 2 && args[0] == "peak-rss") {
+    return peak_rss({args.begin() + 1, args.end()});
+  }
+  std::cerr << "usage: hollowmere-bench hash|download|paced|peak-rss ...\n";
+  return 2;
+}
