@@ -29,11 +29,12 @@ std::size_t collect_header(char* data, std::size_t size, std::size_t count, void
 
 }  // namespace
 
-HttpsReply send_request(const hm::realm::RealmServer& server, const HttpsRequest& request) {
+HttpsReply send_request(const std::string& origin, const std::filesystem::path& ca_file,
+                        const HttpsRequest& request) {
   HttpsReply reply;
   CURL* curl = curl_easy_init();
-  std::string url = server.origin() + request.path;
-  std::string ca = server.ca_file().string();
+  std::string url = origin + request.path;
+  std::string ca = ca_file.string();
   curl_slist* headers = nullptr;
   for (const std::string& header : request.headers) {
     headers = curl_slist_append(headers, header.c_str());

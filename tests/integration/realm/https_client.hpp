@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "realm/realm_server.hpp"
+#include <filesystem>
 
 namespace hm::test {
 
@@ -28,6 +28,8 @@ struct HttpsRequest {
   std::chrono::milliseconds timeout{20000};
 };
 
-HttpsReply send_request(const hm::realm::RealmServer& server, const HttpsRequest& request);
+// Sends to `origin` + request.path, trusting only the CA in `ca_file`.
+HttpsReply send_request(const std::string& origin, const std::filesystem::path& ca_file,
+                        const HttpsRequest& request);
 
 }  // namespace hm::test

@@ -46,7 +46,9 @@ class RealmServerTest : public ::testing::Test {
     std::filesystem::remove(dir_ / "faults.json");
   }
 
-  HttpsReply send(HttpsRequest request) { return hm::test::send_request(*server_, request); }
+  HttpsReply send(HttpsRequest request) {
+    return hm::test::send_request(server_->origin(), server_->ca_file(), request);
+  }
 
   HttpsReply login(std::string_view username, std::string_view password) {
     return send({.method = "POST",
