@@ -776,7 +776,10 @@
 
   const isOpen = (f) => f.box.hasAttribute('data-open');
   const isShown = (f) => f.box.getClientRects().length > 0;
-  const isAnimating = (f) => f.body.getAnimations().length > 0;
+  // Only the script's own height animations count: the style sheet's
+  // transitions (opacity, a delayed visibility) say nothing about the layout.
+  const FOLD_ANIMATION = 'fold';
+  const isAnimating = (f) => f.body.getAnimations().some((a) => a.id === FOLD_ANIMATION);
 
   function remembered(f) {
     try {
@@ -814,7 +817,11 @@
     body.hidden = false;
     const to = open ? body.scrollHeight : 0;
     body.style.overflow = 'hidden';
-    const height = body.animate([{ height: `${from}px` }, { height: `${to}px` }], { duration: 320, easing: CURVE });
+    const height = body.animate([{ height: `${from}px` }, { height: `${to}px` }], {
+      id: FOLD_ANIMATION,
+      duration: 320,
+      easing: CURVE,
+    });
     body.animate([{ opacity: open ? 0 : 1 }, { opacity: open ? 1 : 0 }], { duration: 200, fill: 'forwards' });
     height.addEventListener('finish', () => {
       for (const a of body.getAnimations()) a.cancel();
@@ -952,6 +959,9 @@
     const fits = railOverflow() <= 1;
     body.hidden = true;
     f.box.removeAttribute('data-open');
+    // settle the styles while transitions are still off, so the probe starts
+    // none (a chevron turning back, a delayed visibility) when they come back
+    void el.rail.offsetHeight;
     f.box.removeAttribute('data-instant');
     return fits;
   }
