@@ -9,7 +9,7 @@ namespace hm::cli {
 
 namespace {
 
-constexpr std::size_t kBarWidth = 24;
+constexpr std::size_t kBarWidth = 20;
 
 }  // namespace
 

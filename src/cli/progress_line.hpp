@@ -20,7 +20,7 @@ struct ProgressView {
 };
 
 // The line without the carriage return, e.g.
-// "download  [#######.................]  31%  5.02 GB / 16.20 GB  9.5 MB/s  20:12 left".
+// "download  [######..............]  31%  5.02 GB / 16.20 GB  9.5 MB/s  20:12 left".
 std::string render_progress_line(const ProgressView& view);
 
 // The line cut to at most `columns` characters (UTF-8 aware), so a redraw never wraps.
