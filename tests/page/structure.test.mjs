@@ -2,17 +2,29 @@
 // page policy (no inline script or style), and the built page folder holding every file the page
 // names, with the pictures at their sizes.
 //
-// The built folder is HOLLOWMERE_PAGE_DIR, else build/dev/page (the dev preset's).
+// The built folder is HOLLOWMERE_PAGE_DIR, else build/dev/page (the dev preset's), else the most
+// recently assembled build/*/page.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const html = readFileSync(join(root, 'ui/index.html'), 'utf8');
 const css = readFileSync(join(root, 'ui/app.css'), 'utf8');
-const built = process.env.HOLLOWMERE_PAGE_DIR ?? join(root, 'build/dev/page');
+const built = process.env.HOLLOWMERE_PAGE_DIR ?? builtPage();
+
+function builtPage() {
+  const dev = join(root, 'build/dev/page');
+  if (existsSync(join(dev, 'index.html'))) return dev;
+  const builds = join(root, 'build');
+  const found = (existsSync(builds) ? readdirSync(builds) : [])
+    .map((name) => join(builds, name, 'page.stamp'))
+    .filter((stamp) => existsSync(stamp))
+    .sort((a, b) => statSync(b).mtimeMs - statSync(a).mtimeMs);
+  return found.length > 0 ? join(dirname(found[0]), 'page') : dev;
+}
 
 // The files a style sheet loads: its url() references, leaving out inline data pictures (whose own
 // text holds url() of its filters).
