@@ -297,6 +297,9 @@ test('folds at 880 × 700: the realm shuts first, never the one just opened, and
   await p.until('the rail to fit', async () => (await overflow()) <= 1);
   assert.equal(await p.shown('realm-sum'), true);
   assert.equal(await p.js('return localStorage.getItem("fold.realm")'), null, 'an automatic fold is not a preference');
+  // once fitted nothing keeps moving: the shut fold's chevron comes to rest pointing down
+  await p.until('the realm chevron to rest', () =>
+    p.js('const c = document.querySelector("#realm .chev"); return c.getAnimations().length === 0 && getComputedStyle(c).transform === "none"'));
 
   // the player opens the realm: it stays, the client fold gives way instead
   await p.press('realm-toggle');
