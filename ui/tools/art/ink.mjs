@@ -258,6 +258,21 @@ export const LETTERS = {
   ' ': [4, []],
 };
 
+// Lengthens an open stroke at both ends, so strokes that meet at a corner overlap instead of
+// leaving a notch where their square ends touch.
+function extend(points, by) {
+  if (points.length < 2) return points;
+  const [a, b] = points;
+  const [y, z] = points.slice(-2);
+  const la = Math.hypot(b[0] - a[0], b[1] - a[1]) || 1;
+  const lz = Math.hypot(z[0] - y[0], z[1] - y[1]) || 1;
+  return [
+    [a[0] - ((b[0] - a[0]) / la) * by, a[1] - ((b[1] - a[1]) / la) * by],
+    ...points,
+    [z[0] + ((z[0] - y[0]) / lz) * by, z[1] + ((z[1] - y[1]) / lz) * by],
+  ];
+}
+
 // Letters a word along a baseline; returns its drawn width. `size` is the cap height in pixels.
 export function word(ink, text, x, y, size, { weight = 0.13, track = 0.35, angle = -35, thin = 0.2, into, measure } = {}) {
   const u = size / 10;
@@ -269,7 +284,7 @@ export function word(ink, text, x, y, size, { weight = 0.13, track = 0.35, angle
     if (!measure) {
       for (const s of strokes) {
         const pts = s.map(([gx, gy]) => [cx + gx * u, y - size + gy * u]);
-        ink.nib(pts, size * weight, { angle, thin, into });
+        ink.nib(extend(pts, size * weight * 0.3), size * weight, { angle, thin, into });
       }
     }
     cx += adv * u + size * track + (adv === 0 ? size * 0.05 : 0);
