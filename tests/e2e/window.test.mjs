@@ -2,6 +2,7 @@
 // errors, refused navigation, the window's size rules, the rail's layout, fonts, accessibility.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
@@ -211,6 +212,37 @@ test('the window opens at 1000 × 700 and stops at 880 × 700 when shrunk', asyn
       expected,
     );
   }
+});
+
+// The top-level windows on the display, as xwininfo names them: title -> {width, height, x, y}.
+function displayedWindows() {
+  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+  const windows = new Map();
+  for (const [, title, width, height, x, y] of tree.matchAll(/"([^"]*)": \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/g)) {
+    windows.set(title, { width: Number(width), height: Number(height), x: Number(x), y: Number(y) });
+  }
+  const root = execFileSync('xwininfo', ['-root'], { encoding: 'utf8' });
+  const screen = { width: Number(/Width: (\d+)/.exec(root)[1]), height: Number(/Height: (\d+)/.exec(root)[1]) };
+  return { windows, screen };
+}
+
+test('the window opens centred and the folder dialog opens over it while the page keeps working', async (t) => {
+  const { driver } = await openWindow(t, { realm: await startRealm(t) });
+  const { windows, screen } = displayedWindows();
+  assert.deepEqual(windows.get('Hollowmere'), {
+    width: 1000,
+    height: 700,
+    x: Math.floor((screen.width - 1000) / 2),
+    y: Math.floor((screen.height - 700) / 2),
+  });
+
+  await driver.executeScript(() => {
+    window.picked = 'waiting';
+    window.invoke('pick_dir', {}).then((folder) => (window.picked = folder));
+  });
+  await driver.wait(() => displayedWindows().windows.has('Папка для World of Warcraft'), 20000, 'no folder dialog');
+  assert.equal((await invoke(driver, 'status', {})).ok, true);
+  assert.equal(await driver.executeScript(() => window.picked), 'waiting');
 });
 
 test('at the minimum size the action button sits at the rail bottom and the logo keeps 158 px', async (t) => {
