@@ -40,14 +40,16 @@ std::optional<std::string> packed_path(std::string_view uri) {
       path.find('%') != std::string_view::npos || path.find('\\') != std::string_view::npos) {
     return std::nullopt;
   }
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    const auto slash = rest.find('/');
-    const std::string_view segment = rest.substr(0, slash);
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view segment = path.substr(start, slash - start);
     if (segment.empty() || segment == "." || segment == "..") {
       return std::nullopt;
     }
-    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    if (slash == std::string_view::npos) {
+      break;
+    }
+    start = slash + 1;
   }
   return "/page/" + std::string(path);
 }
