@@ -56,6 +56,20 @@ async function stop(child) {
   }
 }
 
+// Stops WebKitWebDriver and, should the session's end not have closed it, the window it started.
+async function stopWithWindow(webdriver) {
+  const pid = webdriver.pid;
+  const children = await readFile(`/proc/${pid}/task/${pid}/children`, 'utf8').catch(() => '');
+  await stop(webdriver);
+  for (const child of children.split(/\s+/).filter(Boolean)) {
+    try {
+      process.kill(Number(child), 'SIGTERM');
+    } catch {
+      // already gone
+    }
+  }
+}
+
 async function freePort() {
   const server = createServer();
   server.listen(0, '127.0.0.1');
@@ -139,7 +153,7 @@ export async function openWindow(t, { realm, home, env = {} } = {}) {
     ...env,
   };
   const webdriver = spawn('WebKitWebDriver', [`--port=${port}`], { env: driverEnv, stdio: 'ignore' });
-  onCleanup(t, () => stop(webdriver));
+  onCleanup(t, () => stopWithWindow(webdriver));
   await portOpen(port, webdriver);
 
   const driver = await new Builder()
