@@ -30,12 +30,11 @@ Result<void> FetchPass::run(const std::vector<ManifestFile>& files) {
       workers.emplace_back([this, &files] { work(files); });
     }
   }  // joined here: no worker touches a file after run() returns
-  if (!failure_) {
-    return ok();
-  }
-  std::lock_guard lock(state_mutex_);
   static_cast<void>(save_state(client_dir_, state_));
-  return fail(*failure_);
+  if (failure_) {
+    return fail(*failure_);
+  }
+  return ok();
 }
 
 void FetchPass::work(const std::vector<ManifestFile>& files) {
@@ -157,7 +156,11 @@ Result<void> FetchPass::place(const ManifestFile& file, const fs::path& part,
   tracker_.finish_file(file.path, file.size);
   std::lock_guard lock(state_mutex_);
   state_.verified[file.path] = {file.size, mtime, file.sha256};
-  static_cast<void>(save_state(client_dir_, state_));
+  const auto now = std::chrono::steady_clock::now();
+  if (!last_save_ || now - *last_save_ >= kSaveInterval) {
+    static_cast<void>(save_state(client_dir_, state_));
+    last_save_ = now;
+  }
   return ok();
 }
 

@@ -4,6 +4,7 @@
 // ends the pass. Created and run on the run's thread; it starts and joins its own workers.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
@@ -25,6 +26,10 @@ class FetchPass {
  public:
   static constexpr std::size_t kMaxTransfers = 4;
   static constexpr unsigned kMaxTries = 7;
+  // The state file is rewritten whole, so with thousands of files it is saved at most this
+  // often while files arrive (and always when the pass ends). A crash loses at most this much of
+  // the record; those files are hashed again by the next check pass, not fetched again.
+  static constexpr std::chrono::seconds kSaveInterval{1};
 
   FetchPass(Context& context, std::filesystem::path client_dir, std::string token,
             LocalState& state, ProgressTracker& tracker);
@@ -54,6 +59,7 @@ class FetchPass {
 
   std::mutex state_mutex_;
   LocalState& state_;
+  std::optional<std::chrono::steady_clock::time_point> last_save_;
 
   std::mutex queue_mutex_;
   std::size_t next_ = 0;

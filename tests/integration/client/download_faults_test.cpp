@@ -249,8 +249,8 @@ TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
 
   const std::uint64_t kept = part_size(client() / "Data/big.MPQ");
   const LocalState interrupted = state();
-  EXPECT_TRUE(interrupted.verified.contains("Data/small.MPQ"));
-  EXPECT_TRUE(interrupted.verified.contains("Wow.exe"));
+  EXPECT_FALSE(interrupted.verified.empty()) << "the first finished file is recorded at once";
+  EXPECT_FALSE(interrupted.verified.contains("Data/big.MPQ"));
   EXPECT_FALSE(interrupted.complete_manifest);
 
   const auto before = file_requests().size();
@@ -262,7 +262,11 @@ TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
   EXPECT_EQ(requests.back().path, "Data/big.MPQ");
   EXPECT_EQ(requests.back().header("Range"),
             kept > 0 ? std::optional("bytes=" + std::to_string(kept) + "-") : std::nullopt);
-  EXPECT_TRUE(progress_events("check").empty()) << "verified files are trusted unread";
+  // Files in place but not yet recorded when the process died are hashed, never refetched;
+  // recorded ones are trusted unread.
+  for (const auto& event : progress_events("check")) {
+    EXPECT_FALSE(interrupted.verified.contains(event["file"].get<std::string>())) << event;
+  }
 }
 
 }  // namespace
