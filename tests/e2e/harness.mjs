@@ -136,7 +136,8 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
 
 // Opens the launcher window for one test: a fresh HOME (or the given one), the given realm (or none: the compiled-in
 // origin, which the tests never reach), extra environment such as HOLLOWMERE_TEST_PICK_DIR.
-// After the test its last state is saved to build/e2e-screens/<test>.png and the window closed.
+// After the test its last state is saved to build/e2e-screens/<test>.png, checked with axe-core,
+// and the window closed.
 export async function openWindow(t, { realm, home, env = {} } = {}) {
   home ??= await freshDir(t, 'home');
   const port = await freePort();
@@ -163,9 +164,14 @@ export async function openWindow(t, { realm, home, env = {} } = {}) {
       'webkitgtk:browserOptions': { binary: WINDOW, args: ['--automation'] },
     })
     .build();
+  // Every test's last state is also checked for accessibility, whatever the test looked at.
   onCleanup(t, async () => {
-    await screenshot(driver, t.name);
-    await driver.quit();
+    try {
+      await screenshot(driver, t.name);
+      await checkAccessibility(driver, 'last state');
+    } finally {
+      await driver.quit();
+    }
   });
   await pageReady(driver);
   return { driver, home };
