@@ -2,11 +2,11 @@
 // errors, refused navigation, the window's size rules, the rail's layout, fonts, accessibility.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { checkAccessibility, freshDir, invoke, openWindow, startRealm, until } from './harness.mjs';
+import { WINDOW, checkAccessibility, freshDir, invoke, openWindow, startRealm, until } from './harness.mjs';
 
 const PAGE = 'app://hollowmere/index.html';
 
@@ -327,4 +327,18 @@ test('the fonts load, and without them the page still lays out', async (t) => {
   assert.equal(fallback, 0);
   assertRailFits(await driver.executeScript(railLayout), 'without the fonts');
   await checkAccessibility(driver, 'fallback fonts');
+});
+
+test('a shell that cannot start says why and fails', async (t) => {
+  const home = await freshDir(t, 'home');
+  const { DISPLAY, WAYLAND_DISPLAY, ...withoutDisplay } = process.env;
+  const cases = [
+    [[], { ...withoutDisplay, HOME: home }, 'cannot open the display'],
+    [['--no-such-option'], { ...process.env, HOME: home }, 'unknown argument --no-such-option'],
+  ];
+  for (const [args, env, reason] of cases) {
+    const run = spawnSync(WINDOW, args, { env, encoding: 'utf8', timeout: 20000 });
+    assert.equal(run.status, 1, reason);
+    assert.equal(run.stderr, `error while running the Hollowmere launcher: ${reason}\n`);
+  }
 });
