@@ -93,9 +93,8 @@ function assertRailFits(layout, where) {
   assert.equal(layout.bandHeight, 56, `header band height ${where}`);
   assert.ok(!layout.pageScrolls, `the page itself does not scroll ${where}`);
   assert.ok(layout.sheetsInside, `both sheets inside the window ${where}`);
-  if (!layout.railOverflows) {
-    assert.ok(Math.abs(layout.buttonBottom - layout.railBottom) <= 1, `action button at the rail's bottom edge ${where}: ${JSON.stringify(layout)}`);
-  }
+  assert.ok(!layout.railOverflows, `the rail fits without scrolling ${where}`);
+  assert.ok(Math.abs(layout.buttonBottom - layout.railBottom) <= 1, `action button at the rail's bottom edge ${where}: ${JSON.stringify(layout)}`);
 }
 
 async function innerSize(driver) {
@@ -253,6 +252,11 @@ test('at the minimum size the action button sits at the rail bottom and the logo
 
   await logIn(driver);
   await until(driver, () => document.getElementById('dir').textContent !== '', 'the client folder was not shown');
+  // The page shuts folds until the rail fits; that takes a few frames.
+  await until(driver, () => {
+    const rail = document.querySelector('aside.rail');
+    return rail.scrollHeight <= rail.clientHeight;
+  }, 'the rail did not come to fit at 880 × 700');
   assertRailFits(await driver.executeScript(railLayout), 'logged in');
   await checkAccessibility(driver, 'logged in');
 });
@@ -265,6 +269,8 @@ test('a long client folder shows its end, cut at the start', async (t) => {
   await logIn(driver);
   await driver.findElement(By.id('pick')).click();
   await until(driver, (expected) => document.getElementById('dir').textContent === expected, 'the chosen folder was not shown', folder);
+  // Measured once the fonts are in and no fold is moving.
+  await until(driver, () => document.fonts.status === 'loaded' && document.getAnimations().length === 0, 'the page did not settle');
   const shown = await driver.executeScript(() => {
     const dir = document.getElementById('dir');
     const style = getComputedStyle(dir);
