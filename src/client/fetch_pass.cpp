@@ -23,6 +23,9 @@ FetchPass::FetchPass(Context& context, fs::path client_dir, std::string token, L
       state_(state) {}
 
 Result<void> FetchPass::run(const std::vector<ManifestFile>& files) {
+  if (files.empty()) {
+    return ok();
+  }
   {
     std::vector<std::jthread> workers;
     const std::size_t count = std::min(kMaxTransfers, files.size());
