@@ -32,6 +32,17 @@ std::uint64_t saturating_sum(const std::vector<ManifestFile>& files) {
   return sum;
 }
 
+// The manifest through a client of its own, closed (with its connection) before the transfers,
+// which use one client per transfer thread.
+Result<Manifest> fetch_run_manifest(Context& context, const std::string& token) {
+  auto http = http_client(context);
+  if (!http) {
+    return fail(http.error());
+  }
+  context.events.progress({"manifest", 0, 0, "", 0});
+  return fetch_manifest(*http, context.realm, token);
+}
+
 Result<void> finish(Context& context, const fs::path& client, const Manifest& manifest,
                     LocalState& state) {
   const fs::path realmlist = client_file(client, manifest.realmlist);
@@ -90,12 +101,7 @@ Result<void> run_download(Context& context) {
   if (!config.token) {
     return fail("Сначала войдите.");
   }
-  auto http = http_client(context);
-  if (!http) {
-    return fail(http.error());
-  }
-  context.events.progress({"manifest", 0, 0, "", 0});
-  auto manifest = fetch_manifest(*http, context.realm, *config.token);
+  auto manifest = fetch_run_manifest(context, *config.token);
   if (!manifest) {
     return fail(manifest.error());
   }
