@@ -29,15 +29,39 @@ Result<void> FetchPass::run(const std::vector<ManifestFile>& files) {
   {
     std::vector<std::jthread> workers;
     const std::size_t count = std::min(kMaxTransfers, files.size());
+    running_workers_ = count;  // before any worker starts, so no lock is needed yet
     for (std::size_t i = 0; i < count; ++i) {
-      workers.emplace_back([this, &files] { work(files); });
+      workers.emplace_back([this, &files] {
+        work(files);
+        std::lock_guard lock(state_mutex_);
+        --running_workers_;
+        state_changed_.notify_all();
+      });
     }
+    save_while_fetching();
   }  // joined here: no worker touches a file after run() returns
   static_cast<void>(save_state(client_dir_, state_));
   if (failure_) {
     return fail(*failure_);
   }
   return ok();
+}
+
+void FetchPass::save_while_fetching() {
+  using Clock = std::chrono::steady_clock;
+  std::optional<Clock::time_point> last_save;
+  std::unique_lock lock(state_mutex_);
+  while (running_workers_ > 0) {
+    if (!unsaved_) {
+      state_changed_.wait(lock);
+    } else if (last_save && Clock::now() - *last_save < kSaveInterval) {
+      state_changed_.wait_until(lock, *last_save + kSaveInterval);
+    } else {
+      static_cast<void>(save_state(client_dir_, state_));
+      unsaved_ = false;
+      last_save = Clock::now();
+    }
+  }
 }
 
 void FetchPass::work(const std::vector<ManifestFile>& files) {
@@ -159,11 +183,8 @@ Result<void> FetchPass::place(const ManifestFile& file, const fs::path& part,
   tracker_.finish_file(file.path, file.size);
   std::lock_guard lock(state_mutex_);
   state_.verified[file.path] = {file.size, mtime, file.sha256};
-  const auto now = std::chrono::steady_clock::now();
-  if (!last_save_ || now - *last_save_ >= kSaveInterval) {
-    static_cast<void>(save_state(client_dir_, state_));
-    last_save_ = now;
-  }
+  unsaved_ = true;
+  state_changed_.notify_all();
   return ok();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
@@ -27,8 +28,9 @@ class FetchPass {
   static constexpr std::size_t kMaxTransfers = 4;
   static constexpr unsigned kMaxTries = 7;
   // The state file is rewritten whole, so with thousands of files it is saved at most this
-  // often while files arrive (and always when the pass ends). A crash loses at most this much of
-  // the record; those files are hashed again by the next check pass, not fetched again.
+  // often while files arrive (and always when the pass ends), and only by the run's thread (so
+  // the workers' allocators never hold a copy of it). A crash loses at most this much of the
+  // record; those files are hashed again by the next check pass, not fetched again.
   static constexpr std::chrono::seconds kSaveInterval{1};
 
   FetchPass(Context& context, std::filesystem::path client_dir, std::string token,
@@ -40,6 +42,8 @@ class FetchPass {
 
  private:
   void work(const std::vector<ManifestFile>& files);
+  // On the run's thread until every worker has ended: saves the state when files have arrived.
+  void save_while_fetching();
   // The index of the next file to start, or nothing once all started or the pass failed.
   std::optional<std::size_t> take_next(std::size_t count);
   void report_failure(std::string text);
@@ -58,8 +62,10 @@ class FetchPass {
   AbandonSignal abandon_;
 
   std::mutex state_mutex_;
+  std::condition_variable state_changed_;
   LocalState& state_;
-  std::optional<std::chrono::steady_clock::time_point> last_save_;
+  bool unsaved_ = false;
+  std::size_t running_workers_ = 0;
 
   std::mutex queue_mutex_;
   std::size_t next_ = 0;
