@@ -1,6 +1,7 @@
 // Strict JSON reading: nlohmann's parser with a callback that rejects repeated members.
 #include "app/json.hpp"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -9,19 +10,22 @@ namespace hm {
 namespace {
 
 // Tracks the member names of every open object so that a repeated name aborts the parse.
+template <typename JsonType>
 class DuplicateGuard {
  public:
-  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+  using Event = typename JsonType::parse_event_t;
+
+  bool operator()(int /*depth*/, Event event, JsonType& parsed) {
     switch (event) {
-      case Json::parse_event_t::object_start:
+      case Event::object_start:
         names_.emplace_back();
         break;
-      case Json::parse_event_t::object_end:
+      case Event::object_end:
         names_.pop_back();
         break;
-      case Json::parse_event_t::key:
-        if (!names_.back().insert(parsed.get<std::string>()).second) {
-          duplicate_ = parsed.get<std::string>();
+      case Event::key:
+        if (!names_.back().insert(parsed.template get<std::string>()).second) {
+          duplicate_ = parsed.template get<std::string>();
           throw std::runtime_error("repeated member");
         }
         break;
@@ -54,22 +58,24 @@ Result<const Json*> find_member(const Json& object, std::string_view name) {
 
 }  // namespace
 
-Result<Json> parse_json_strict(std::string_view text) {
+template <typename JsonType>
+Result<JsonType> parse_json_strict(std::string_view text) {
   // The parser would skip a byte-order mark silently; JSON text has none.
   if (text.starts_with("\xEF\xBB\xBF")) {
     return fail("byte-order mark before the value");
   }
-  DuplicateGuard guard;
+  DuplicateGuard<JsonType> guard;
   try {
-    return Json::parse(text, [&guard](int depth, Json::parse_event_t event, Json& parsed) {
-      return guard(depth, event, parsed);
-    });
-  } catch (const Json::exception& error) {
+    return JsonType::parse(text, std::ref(guard));
+  } catch (const typename JsonType::exception& error) {
     return fail(error.what());
   } catch (const std::runtime_error&) {
     return fail("repeated member \"" + guard.duplicate() + "\"");
   }
 }
+
+template Result<Json> parse_json_strict<Json>(std::string_view text);
+template Result<nlohmann::json> parse_json_strict<nlohmann::json>(std::string_view text);
 
 Result<std::string> member_string(const Json& object, std::string_view name) {
   auto found = find_member(object, name);

@@ -18,7 +18,12 @@ using Json = nlohmann::ordered_json;
 // Parses one JSON value (surrounding white space allowed, nothing after it). A repeated member
 // name in any object is an error. The error is a short English description of the fault, meant
 // to follow a player's sentence such as "Неверный ответ сервера: ".
-Result<Json> parse_json_strict(std::string_view text);
+// JsonType nlohmann::json (sorted objects) suits large objects read by name: an ordered object
+// looks a member up, and the parser inserts each one, by a linear search.
+template <typename JsonType = Json>
+Result<JsonType> parse_json_strict(std::string_view text);
+extern template Result<Json> parse_json_strict<Json>(std::string_view text);
+extern template Result<nlohmann::json> parse_json_strict<nlohmann::json>(std::string_view text);
 
 // Typed member access for strict records: a missing member or one of another type is an error
 // naming the member.

@@ -27,11 +27,10 @@ Result<CheckOutcome> check_files(const fs::path& client_dir, const Manifest& man
       return fail(std::string(kPaused));
     }
     const fs::path path = client_file(client_dir, file.path);
-    std::error_code error;
-    const std::uint64_t size = fs::file_size(path, error);
+    const auto facts = file_facts(path);
     bool good = false;
-    if (!error && size == file.size) {
-      const std::uint64_t mtime = file_mtime_seconds(path);
+    if (facts && facts->size == file.size) {
+      const std::uint64_t mtime = facts->mtime;
       good = record_vouches(state, file, mtime);
       if (!good) {
         events.progress({"check", outcome.verified_bytes, manifest.total, file.path, 0});

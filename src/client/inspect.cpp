@@ -1,7 +1,8 @@
 // Client folder inspection: the Wow.exe version scan, locale folders and name expansion.
 #include "client/inspect.hpp"
 
-#include <chrono>
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "app/read_file.hpp"
@@ -162,15 +163,18 @@ std::vector<fs::path> client_paths(const fs::path& client_dir, std::string_view 
   return {client_file(client_dir, name)};
 }
 
-std::uint64_t file_mtime_seconds(const fs::path& path) {
-  std::error_code error;
-  auto written = fs::last_write_time(path, error);
-  if (error) {
-    return 0;
+std::optional<FileFacts> file_facts(const fs::path& path) {
+  struct stat facts {};
+  if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    return std::nullopt;
   }
-  auto since_epoch = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::file_clock::to_sys(written).time_since_epoch());
-  return since_epoch.count() > 0 ? static_cast<std::uint64_t>(since_epoch.count()) : 0;
+  return FileFacts{static_cast<std::uint64_t>(facts.st_size),
+                   facts.st_mtim.tv_sec > 0 ? static_cast<std::uint64_t>(facts.st_mtim.tv_sec) : 0};
+}
+
+std::uint64_t file_mtime_seconds(const fs::path& path) {
+  auto facts = file_facts(path);
+  return facts ? facts->mtime : 0;
 }
 
 }  // namespace hm

@@ -45,6 +45,15 @@ std::filesystem::path client_file(const std::filesystem::path& client_dir, std::
 std::vector<std::filesystem::path> client_paths(const std::filesystem::path& client_dir,
                                                 std::string_view name);
 
+// What one metadata read tells of a regular file (or what a symbolic link points to).
+struct FileFacts {
+  std::uint64_t size = 0;
+  std::uint64_t mtime = 0;  // last write in whole seconds of Unix time; 0 before 1970
+};
+
+// Nothing when the path does not name a readable regular file.
+std::optional<FileFacts> file_facts(const std::filesystem::path& path);
+
 // The file's last-write time in whole seconds of Unix time; 0 before 1970 or when unreadable.
 std::uint64_t file_mtime_seconds(const std::filesystem::path& path);
 
