@@ -1,0 +1,302 @@
+// The game client: button verbs, the meter and the error line, drawing the
+// native status, download, pause and play, the folder and own-client controls,
+// logging out, the page's outside links and the check for a newer client.
+(function () {
+  'use strict';
+
+  const fmt = globalThis.HollowmereFormat;
+  const Page = globalThis.HollowmerePage;
+  const { page, el } = Page;
+
+  const PLAY_SHOWN_MS = 8000;
+
+  // ---- verbs ---------------------------------------------------------------
+
+  // Sets a button's verb; a new text rises into place. A change while the
+  // previous one still animates cancels that animation instead of restarting.
+  function setVerb(node, text) {
+    if (node.textContent === text) return;
+    const running = node.getAnimations?.() ?? [];
+    node.textContent = text;
+    if (running.length > 0) {
+      for (const a of running) a.cancel();
+      return;
+    }
+    if (Page.reducedMotion() || typeof node.animate !== 'function') return;
+    if (getComputedStyle(node).display === 'inline') node.style.display = 'inline-block';
+    const rise = node.getBoundingClientRect().height * 0.7;
+    node.animate(
+      [
+        { opacity: 0, transform: `translateY(${rise}px)`, filter: 'blur(2px)' },
+        { opacity: 1, transform: 'translateY(0)', filter: 'blur(0)' },
+      ],
+      { duration: 320, easing: Page.CURVE },
+    );
+  }
+
+  // ---- errors and the meter ------------------------------------------------
+
+  function showError(text) {
+    el.error.textContent = text;
+    Page.show(el.error, text !== '');
+  }
+
+  function clearError() {
+    showError('');
+  }
+
+  function showLoginError(text) {
+    el['login-error'].textContent = text;
+    Page.show(el['login-error'], text !== '');
+  }
+
+  // fraction: number or null (bar unchanged); line: text or null (unchanged).
+  function showMeter({ fraction = null, line = null, done = false, track = true } = {}) {
+    Page.show(el.meter, true);
+    Page.show(el.track, track);
+    if (fraction !== null) el.bar.style.transform = `scaleX(${Math.min(1, Math.max(0, fraction)).toFixed(4)})`;
+    if (line !== null) Page.setText(el.status, line);
+    el.meter.toggleAttribute('data-done', done);
+  }
+
+  function hideMeter() {
+    Page.show(el.meter, false);
+  }
+
+  function setLine(text) {
+    Page.setText(el.status, text);
+  }
+
+  // ---- refresh -------------------------------------------------------------
+
+  async function refresh() {
+    let st;
+    try {
+      st = await Page.call('status');
+    } catch {
+      return;
+    }
+    page.st = st;
+    Page.setText(el.version, st.version ?? '');
+    const loggedIn = typeof st.username === 'string' && st.username !== '';
+    showAccountAreas(loggedIn);
+    Page.setText(el['who-name'], loggedIn ? st.username : '');
+    if (loggedIn !== page.loggedIn) {
+      page.loggedIn = loggedIn;
+      Page.applyLoginRule(loggedIn);
+    }
+    if (!loggedIn) return;
+
+    Page.setText(el.dir, st.install_dir ?? '');
+    el.dir.title = st.install_dir ?? '';
+    el.own.checked = st.own_client === true;
+    el.own.disabled = st.busy === true;
+    el.pick.disabled = st.busy === true;
+    Page.show(el.foreign, st.foreign_client === true && !st.busy);
+    Page.show(el.verify, !st.own_client && st.installed === true && !st.busy);
+    Page.setExtrasDisabled(st.busy === true);
+    drawClientState(st);
+  }
+
+  function showAccountAreas(loggedIn) {
+    const updating = page.updating;
+    Page.show(el.login, !updating && !loggedIn);
+    Page.show(el.guest, !updating && !loggedIn);
+    Page.show(el.client, !updating && loggedIn);
+    Page.show(el.who, !updating && loggedIn);
+    Page.show(el.updating, updating);
+  }
+
+  function drawClientState(st) {
+    const view = fmt.clientView(st, page.lastRun, page.outdated);
+    Page.setText(el.state, view.state);
+    el.state.classList.toggle('good', view.good);
+    Page.setText(el['client-sum'], view.state);
+    el['client-sum'].classList.toggle('good', view.good);
+    page.action = view.action;
+    el.action.classList.toggle('btn--quiet', view.quiet);
+    if (!page.playing) {
+      setVerb(el['action-verb'], view.verb);
+      el.action.disabled = view.disabled;
+    }
+    if (view.note !== null) showError(view.note);
+    if (view.meter === 'hide') hideMeter();
+    else if (view.meter === 'resume' && el.meter.hidden) {
+      const disk = fmt.pausedOnDisk(st);
+      showMeter({ fraction: disk.fraction, line: disk.line, track: disk.fraction !== null });
+    }
+  }
+
+  // ---- download, pause, play -----------------------------------------------
+
+  function onAction() {
+    switch (page.action) {
+      case 'play':
+        play();
+        break;
+      case 'pause':
+        setLine('Ставлю на паузу…');
+        Page.call('pause').catch(() => {});
+        break;
+      case 'download':
+      case 'resume':
+      case 'retry':
+        download();
+        break;
+      default:
+        break;
+    }
+  }
+
+  async function download() {
+    clearError();
+    page.lastRun = '';
+    showMeter({ line: 'Получаю список файлов…' });
+    const run = Page.call('download');
+    await refresh();
+    let loggedOut = false;
+    try {
+      await run;
+      page.outdated = false;
+      showMeter({ fraction: 1, done: true, line: 'Готово: клиент скачан и проверен.' });
+    } catch (e) {
+      const text = Page.errorText(e);
+      if (text === 'PAUSED') {
+        page.lastRun = 'paused';
+        setLine('Пауза. Загрузка продолжится с того же места.');
+      } else if (text.startsWith('AUTH:')) {
+        await logOutForAuth(text);
+        loggedOut = true;
+      } else {
+        page.lastRun = 'error';
+        hideMeter();
+        showError(text);
+      }
+    }
+    await refresh();
+    if (loggedOut) await Page.loadExtras();
+  }
+
+  // The site rejected the session: log out and say why at the login form.
+  async function logOutForAuth(text) {
+    try {
+      await Page.call('logout');
+    } catch {
+      // the token is cleared in memory even when saving fails
+    }
+    page.lastRun = '';
+    page.outdated = false;
+    showLoginError(text.slice('AUTH:'.length).trim());
+  }
+
+  function onProgress(ev) {
+    if (!ev) return;
+    showMeter({ fraction: fmt.fraction(ev.done, ev.total), line: fmt.progressLine(ev) });
+    // The refresh right after starting a download can run before the native
+    // side has claimed its busy flag; the first event proves it has.
+    if (page.action !== 'pause' && !page.busyRefresh) {
+      page.busyRefresh = true;
+      refresh().finally(() => {
+        page.busyRefresh = false;
+      });
+    }
+  }
+
+  async function play() {
+    clearError();
+    el.action.disabled = true;
+    page.playing = true;
+    let auto;
+    try {
+      auto = await Page.call('play');
+    } catch (e) {
+      page.playing = false;
+      showError(Page.errorText(e));
+      el.action.disabled = false;
+      return;
+    }
+    showMeter({
+      fraction: 1,
+      done: true,
+      line: auto
+        ? 'Игра запускается и войдёт сама — сразу к выбору персонажа.'
+        : 'Игра запускается. Логин уже введён — осталось набрать пароль.',
+    });
+    setVerb(el['action-verb'], 'Игра запущена');
+    setTimeout(() => {
+      page.playing = false;
+      setVerb(el['action-verb'], 'Играть');
+      el.action.disabled = false;
+    }, PLAY_SHOWN_MS);
+  }
+
+  // ---- other controls --------------------------------------------------------
+
+  async function pickDir() {
+    clearError();
+    try {
+      await Page.call('pick_dir');
+      page.lastRun = '';
+    } catch (e) {
+      showError(Page.errorText(e));
+    }
+    await refresh();
+    await Page.loadExtras();
+  }
+
+  async function setOwnClient() {
+    clearError();
+    try {
+      await Page.call('set_own_client', { enabled: el.own.checked });
+    } catch (e) {
+      showError(Page.errorText(e));
+    }
+    await refresh();
+  }
+
+  async function logout() {
+    try {
+      await Page.call('logout');
+    } catch {
+      // the session is gone in memory either way
+    }
+    page.lastRun = '';
+    page.outdated = false;
+    await refresh();
+    await Page.loadExtras();
+  }
+
+  function onDocumentClick(e) {
+    const target = e.target instanceof Element ? e.target : null;
+    const site = target?.closest('[data-site]');
+    if (site) {
+      e.preventDefault();
+      Page.call('open_site', { path: site.getAttribute('data-site') }).catch(() => {});
+      return;
+    }
+    const link = target?.closest('[data-url]');
+    if (link) {
+      e.preventDefault();
+      Page.call('open_url', { url: link.getAttribute('data-url') }).catch((err) => showError(Page.errorText(err)));
+    }
+  }
+
+  // ---- client update check ---------------------------------------------------
+
+  async function checkClient() {
+    const st = page.st;
+    if (!st || !st.username || !st.installed || st.own_client || st.busy || page.outdated) return;
+    let outdated = false;
+    try {
+      outdated = (await Page.call('client_outdated')) === true;
+    } catch {
+      outdated = false;
+    }
+    if (outdated) {
+      page.outdated = true;
+      await refresh();
+    }
+  }
+
+  Object.assign(Page, { setVerb, showError, clearError, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
+})();

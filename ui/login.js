@@ -1,0 +1,52 @@
+// The login form: checks the fields, signs in through the native side and
+// loads what a signed-in player sees.
+(function () {
+  'use strict';
+
+  const Page = globalThis.HollowmerePage;
+  const { el } = Page;
+
+  // ---- login ---------------------------------------------------------------
+
+  async function submitLogin(e) {
+    e.preventDefault();
+    const form = el['login-form'];
+    const nameField = form.elements.username;
+    const passField = form.elements.password;
+    const username = nameField.value.trim();
+    const password = passField.value;
+    markInvalid(nameField, username === '');
+    markInvalid(passField, password === '');
+    if (username === '' || password === '') {
+      Page.showLoginError('Введите логин и пароль.');
+      (username === '' ? nameField : passField).focus();
+      return;
+    }
+    Page.showLoginError('');
+    const button = el['login-btn'];
+    button.disabled = true;
+    button.setAttribute('aria-busy', 'true');
+    Page.setVerb(el.loginVerb, 'Вхожу…');
+    try {
+      await Page.call('login', { username, password });
+      passField.value = '';
+      await Page.refresh();
+      Page.checkClient();
+      Page.loadExtras();
+    } catch (err) {
+      Page.showLoginError(Page.errorText(err));
+      passField.select();
+    } finally {
+      button.disabled = false;
+      button.removeAttribute('aria-busy');
+      Page.setVerb(el.loginVerb, 'Войти');
+    }
+  }
+
+  function markInvalid(field, invalid) {
+    if (invalid) field.setAttribute('aria-invalid', 'true');
+    else field.removeAttribute('aria-invalid');
+  }
+
+  Object.assign(Page, { submitLogin, markInvalid });
+})();

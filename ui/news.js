@@ -1,0 +1,153 @@
+// The news deck: the latest posts as slides, or a note when there are none.
+// Site text is only ever set as text; links in it become buttons.
+(function () {
+  'use strict';
+
+  const fmt = globalThis.HollowmereFormat;
+  const Page = globalThis.HollowmerePage;
+  const { page, el } = Page;
+
+  const NEWS_SHOWN = 5;
+
+  // ---- news ----------------------------------------------------------------
+
+  async function loadNews() {
+    let posts;
+    try {
+      posts = await Page.call('news');
+    } catch {
+      showNewsNote('Новости не загрузились. Лаунчер попробует ещё раз через несколько минут.');
+      return;
+    }
+    if (!Array.isArray(posts) || posts.length === 0) {
+      showEmptyNews();
+      return;
+    }
+    const shown = posts.slice(0, NEWS_SHOWN);
+    const key = fmt.stableJson(shown);
+    if (key === page.newsKey) return;
+    page.newsKey = key;
+    page.newsEmpty = false;
+    const slides = shown.map(buildSlide);
+    el.news.replaceChildren(...slides);
+    page.deck = { slides, at: 0 };
+    Page.show(el.pager, slides.length >= 2);
+    showSlide(0);
+  }
+
+  function newsNote(text) {
+    const note = document.createElement('p');
+    note.className = el.newsNoteClass;
+    note.textContent = text;
+    return note;
+  }
+
+  function resetDeck() {
+    page.newsKey = '';
+    page.deck = { slides: [], at: 0 };
+    Page.show(el.pager, false);
+  }
+
+  function showNewsNote(text) {
+    page.newsEmpty = false;
+    resetDeck();
+    el.news.replaceChildren(newsNote(text));
+  }
+
+  function showEmptyNews() {
+    page.newsEmpty = true;
+    resetDeck();
+    const nodes = [newsNote('Пока тихо. Когда владелец мира что-нибудь объявит, это появится здесь.')];
+    if (page.currentPhase) {
+      const picture = document.createElement('img');
+      picture.className = 'news__phase';
+      picture.alt = '';
+      picture.addEventListener('error', () => picture.remove());
+      picture.src = `art/phases/${encodeURIComponent(page.currentPhase)}.webp`;
+      nodes.push(picture);
+    }
+    el.news.replaceChildren(...nodes);
+  }
+
+  function buildSlide(post) {
+    const slide = document.createElement('article');
+    slide.className = 'post';
+    if (typeof post.image === 'string' && post.image !== '') {
+      const picture = document.createElement('img');
+      picture.className = 'post__img';
+      picture.alt = '';
+      picture.addEventListener('error', () => picture.remove());
+      picture.src = Page.siteOrigin() + post.image;
+      slide.append(picture);
+    }
+    const title = document.createElement('h2');
+    title.className = 'post__title';
+    title.textContent = String(post.title ?? '');
+    const meta = document.createElement('p');
+    meta.className = 'post__meta';
+    meta.textContent = `${fmt.dateTime(post.at)} · ${post.author ?? ''}`;
+    slide.append(title, meta);
+    const body = document.createElement('div');
+    body.className = 'post__body';
+    for (const text of fmt.paragraphs(post.body)) body.append(buildParagraph(text));
+    slide.append(body);
+    return slide;
+  }
+
+  function buildParagraph(text) {
+    const p = document.createElement('p');
+    for (const part of fmt.splitLinks(text)) {
+      if (part.url === undefined) {
+        p.append(document.createTextNode(part.text));
+        continue;
+      }
+      const link = document.createElement('button');
+      link.type = 'button';
+      link.className = 'linkbtn';
+      link.title = part.url;
+      link.setAttribute('data-url', part.url);
+      link.textContent = fmt.hostLabel(part.url);
+      p.append(link);
+    }
+    return p;
+  }
+
+  function showSlide(i, dir = 0) {
+    const { slides } = page.deck;
+    if (i < 0 || i >= slides.length) return;
+    page.deck.at = i;
+    slides.forEach((slide, k) => {
+      const active = k === i;
+      slide.classList.toggle('is-active', active);
+      slide.hidden = !active;
+      slide.setAttribute('aria-hidden', String(!active));
+    });
+    const slide = slides[i];
+    slide.scrollTop = 0;
+    Page.setText(el.count, `${i + 1} из ${slides.length}`);
+    el.prev.disabled = i === 0;
+    el.next.disabled = i === slides.length - 1;
+    if (dir !== 0 && !Page.reducedMotion() && typeof slide.animate === 'function') {
+      slide.animate(
+        [
+          { opacity: 0, transform: `translateX(${18 * dir}px)` },
+          { opacity: 1, transform: 'translateX(0)' },
+        ],
+        { duration: 320, easing: Page.CURVE },
+      );
+    }
+  }
+
+  function moveSlide(dir) {
+    showSlide(page.deck.at + dir, dir);
+  }
+
+  function onNewsKey(e) {
+    if (e.key === 'ArrowLeft') moveSlide(-1);
+    else if (e.key === 'ArrowRight') moveSlide(1);
+    else return;
+    e.preventDefault();
+  }
+
+  Object.assign(Page, { loadNews, showEmptyNews, moveSlide, onNewsKey });
+})();

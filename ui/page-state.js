@@ -1,0 +1,110 @@
+// What every part of the page shares: the bridge to the native side, the
+// page's state, the elements the parts draw into and the small drawing helpers.
+// Each page script adds what the others call to one namespace,
+// globalThis.HollowmerePage, which the window's tests and the inspector also use.
+// Needs format.js (globalThis.HollowmereFormat) loaded before it.
+(function () {
+  'use strict';
+
+  const Page = (globalThis.HollowmerePage ||= {});
+
+  const CURVE = 'cubic-bezier(.16, 1, .3, 1)';
+
+  // ---- bridge --------------------------------------------------------------
+
+  // The shell's bootstrap script gives the page invoke(cmd, args) and
+  // on(event, handler), either on a `hollowmere` object or as globals.
+  function bridge() {
+    const b = globalThis.hollowmere;
+    return b && typeof b.invoke === 'function' ? b : globalThis;
+  }
+
+  function call(cmd, args = {}) {
+    try {
+      return Promise.resolve(bridge().invoke(cmd, args));
+    } catch (e) {
+      return Promise.reject(e);
+    }
+  }
+
+  function listen(event, handler) {
+    const b = bridge();
+    if (typeof b.on === 'function') b.on(event, handler);
+  }
+
+  function errorText(e) {
+    if (typeof e === 'string') return e;
+    if (e && typeof e.message === 'string') return e.message;
+    return String(e);
+  }
+
+  // The site origin the news pictures come from; the bootstrap names it.
+  function siteOrigin() {
+    const b = bridge();
+    const origin = b.site ?? b.origin ?? globalThis.HOLLOWMERE_SITE ?? '';
+    return typeof origin === 'string' ? origin.replace(/\/+$/, '') : '';
+  }
+
+  // ---- page state ----------------------------------------------------------
+
+  const page = {
+    action: 'none',
+    lastRun: '',
+    st: null,
+    outdated: false,
+    extrasList: [],
+    realmState: '',
+    currentPhase: '',
+    newsEmpty: false,
+    newsKey: '',
+    deck: { slides: [], at: 0 },
+    loggedIn: null,
+    playing: false,
+    updating: false,
+    busyRefresh: false,
+  };
+
+  const $ = (sel) => document.querySelector(sel);
+  const el = {};
+
+  function collectElements() {
+    for (const id of [
+      'version', 'guest', 'who', 'who-name', 'logout', 'realm', 'realm-title', 'r-since', 'realm-sum',
+      'r-players', 'r-bots', 'r-phase', 'r-cap', 'realm-note', 'login', 'login-form', 'login-error', 'login-btn',
+      'client', 'client-sum', 'dir', 'state', 'pick', 'verify', 'own', 'extras', 'extras-sum', 'extras-list',
+      'foreign', 'meter', 'bar', 'status', 'error', 'action', 'action-verb', 'updating', 'up-version', 'up-bar',
+      'up-status', 'pager', 'prev', 'next', 'count', 'news',
+    ]) {
+      el[id] = document.getElementById(id);
+    }
+    el.rail = document.querySelector('.rail');
+    el.loginVerb = el['login-btn'].querySelector('span') ?? el['login-btn'];
+    el.track = el.bar.parentElement;
+    el.newsNoteClass = el.news.firstElementChild?.className || 'news__empty';
+  }
+
+  const reducedMotion = () => globalThis.matchMedia?.('(prefers-reduced-motion: reduce)').matches === true;
+
+  // Runs fn on the next animation frame, or a little later when frames are
+  // not being drawn (a window that is hidden or not composited).
+  function nextFrame(fn) {
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      fn();
+    };
+    requestAnimationFrame(once);
+    setTimeout(once, 100);
+  }
+
+  function show(node, visible) {
+    node.hidden = !visible;
+  }
+
+  function setText(node, text) {
+    if (node.textContent !== text) node.textContent = text;
+  }
+
+  Object.assign(Page, { page, el, CURVE, call, listen, errorText, siteOrigin, collectElements, reducedMotion, nextFrame, show, setText });
+})();

@@ -1,0 +1,34 @@
+// The launcher's own update: its progress replaces the account areas.
+(function () {
+  'use strict';
+
+  const fmt = globalThis.HollowmereFormat;
+  const Page = globalThis.HollowmerePage;
+  const { page, el } = Page;
+
+  // ---- self-update ---------------------------------------------------------
+
+  function onUpdate(ev) {
+    if (!ev) return;
+    page.updating = true;
+    Page.showAccountAreas(page.loggedIn === true);
+    Page.setText(el['up-version'], String(ev.version ?? ''));
+    el['up-bar'].style.transform = `scaleX(${Math.min(1, fmt.fraction(ev.done, ev.total)).toFixed(4)})`;
+    Page.setText(el['up-status'], fmt.updateLine(ev));
+  }
+
+  async function selfUpdate() {
+    try {
+      await Page.call('self_update');
+    } catch (e) {
+      if (!page.updating) return;
+      page.updating = false;
+      Page.show(el.updating, false);
+      await Page.refresh();
+      if (page.loggedIn) Page.showError(Page.errorText(e));
+      else Page.showLoginError(Page.errorText(e));
+    }
+  }
+
+  Object.assign(Page, { onUpdate, selfUpdate });
+})();
