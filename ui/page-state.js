@@ -64,7 +64,6 @@
     busyRefresh: false,
   };
 
-  const $ = (sel) => document.querySelector(sel);
   const el = {};
 
   function collectElements() {
