@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -216,8 +217,9 @@ TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
                     {"Data/big.MPQ", file_bytes(4'000'000, 3)}};
   publish(files);
 
-  // The child downloads at 2 MB/s and tells the parent through a pipe once the big file's
-  // bytes are flowing (its first "download" event comes after the small files are in place).
+  // The child downloads at 2 MB/s and tells the parent through a pipe at the first "download"
+  // event that finds both small files in their final places, while the big one is still flowing.
+  const fs::path small_files[] = {client() / "Wow.exe", client() / "Data/small.MPQ"};
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   const pid_t child = ::fork();
@@ -226,7 +228,8 @@ TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
     ::close(pipe_ends[0]);
     bool told = false;
     HookedEvents telling([&](const Json& payload) {
-      if (!told && payload["phase"] == "download") {
+      if (!told && payload["phase"] == "download" &&
+          std::ranges::all_of(small_files, [](const fs::path& file) { return fs::exists(file); })) {
         told = true;
         static_cast<void>(::write(pipe_ends[1], "!", 1));
       }
