@@ -30,6 +30,9 @@ Result<void> FakePlatform::start_game(const std::filesystem::path& exe,
 Result<void> FakePlatform::open_browser(const std::string& url) {
   std::lock_guard lock(mutex_);
   urls_.push_back(url);
+  if (browser_error) {
+    return fail(*browser_error);
+  }
   return ok();
 }
 

@@ -34,7 +34,8 @@ class FakePlatform final : public Platform {
   std::uint64_t free_bytes = 1ULL << 40;
   std::optional<std::filesystem::path> picked_folder;
   bool vulkan = true;
-  std::optional<std::string> start_error;  // start_game fails with this text when set
+  std::optional<std::string> start_error;    // start_game fails with this text when set
+  std::optional<std::string> browser_error;  // open_browser fails with this text when set
 
   // What the core did (guarded: the core may call from several threads).
   std::vector<GameStart> game_starts() const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/test_context.hpp"
 
 namespace hm {
@@ -13,6 +15,8 @@ struct LinkCase {
   std::string command;  // open_site or open_url
   std::string input;
   std::string outcome;  // the opened address, or the error text
+  // When set, the platform's browser fails to start with this text.
+  std::optional<std::string> browser_error = std::nullopt;
 };
 
 std::string refused(std::string_view host) {
@@ -58,9 +62,13 @@ TEST(Links, OpenOnlyTheSiteAndAllowedHostsWithCleanAddresses) {
       {"open_url", "https://realm.example/\u0085", refused("realm.example")},  // next line
       {"open_url", "https://realm.example/\"", refused("realm.example")},
       {"open_url", "https://", refused("")},
+      {"open_site", "/", "Не удалось открыть браузер: xdg-open not found", "xdg-open not found"},
+      {"open_url", "https://realm.example/", "Не удалось открыть браузер: exit status 3",
+       "exit status 3"},
   };
   for (const auto& c : cases) {
     test::TestContext fixture{"https://realm.example"};
+    fixture.platform.browser_error = c.browser_error;
     const Json args{{c.command == "open_site" ? "path" : "url", c.input}};
     auto result = dispatch(fixture.context, c.command, args);
     const auto urls = fixture.platform.opened_urls();
@@ -69,7 +77,7 @@ TEST(Links, OpenOnlyTheSiteAndAllowedHostsWithCleanAddresses) {
       ASSERT_EQ(urls.size(), 1U) << c.input;
       EXPECT_EQ(urls.front(), c.outcome) << c.input;
     } else {
-      EXPECT_TRUE(urls.empty()) << c.input;
+      EXPECT_EQ(urls.size(), c.browser_error ? 1U : 0U) << c.input;  // tried only when allowed
       EXPECT_EQ(result.error(), c.outcome) << c.command << " " << c.input;
     }
   }
