@@ -1,6 +1,9 @@
 // --help: each command of the table with its arguments and its one-line summary.
 #include "cli/help.hpp"
 
+#include <algorithm>
+#include <string>
+
 #include "app/commands.hpp"
 #include "cli/cli_args.hpp"
 
@@ -16,7 +19,9 @@ std::string signature(const CommandSpec& command) {
     if (is_secret_arg(arg.name)) {
       continue;
     }
-    text += " " + std::string(arg.name) + (arg.type == ArgType::kString ? "=TEXT" : "=true|false");
+    text += ' ';
+    text += arg.name;
+    text += arg.type == ArgType::kString ? "=TEXT" : "=true|false";
   }
   return text;
 }
@@ -25,8 +30,9 @@ std::string secret_note(const CommandSpec& command) {
   std::string note;
   for (const auto& arg : command.args) {
     if (is_secret_arg(arg.name)) {
-      note += "; the " + std::string(arg.name) +
-              " is asked on the terminal, or read as one line from stdin";
+      note += "; the ";
+      note += arg.name;
+      note += " is asked on the terminal, or read as one line from stdin";
     }
   }
   return note;
@@ -47,9 +53,14 @@ std::string help_text() {
       "prints every event as a JSON line on stdout instead. Ctrl-C asks a running download to\n"
       "pause; a second Ctrl-C quits at once.\n\ncommands:\n";
   for (const auto& command : command_table()) {
-    std::string line = "  " + signature(command);
-    line.resize(std::max(line.size() + 1, kSignatureWidth), ' ');
-    text += line + std::string(command.summary) + secret_note(command) + "\n";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on chained operator+.
+    const std::size_t start = text.size();
+    text += "  ";
+    text += signature(command);
+    text.resize(std::max(text.size() + 1, start + kSignatureWidth), ' ');
+    text += command.summary;
+    text += secret_note(command);
+    text += '\n';
   }
   return text;
 }
