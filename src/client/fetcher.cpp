@@ -81,7 +81,8 @@ class Transfer {
     }
     auto head = job_.http.stream(
         request, [this](const HttpReplyHead& reply) { return on_head(reply); },
-        [this](std::string_view chunk) { return on_chunk(chunk); });
+        [this](std::string_view chunk) { return on_chunk(chunk); },
+        [this] { return stop_requested(); });
     if (failure_) {
       return fail(*failure_);
     }

@@ -1,7 +1,8 @@
 // libcurl behind HttpClient: one easy handle per client, reset before each request so a transfer
 // thread can reuse its connection. The read limit is our own: the clock restarts whenever a
 // header line, a body piece or an uploaded byte moves, and libcurl's progress callback ends the
-// request when it has stood still longer than Tunables::read_timeout.
+// request when it has stood still longer than Tunables::read_timeout. The same callback asks the
+// caller's stop check, so a stalled transfer can be stopped without waiting for the next byte.
 #include "site/http.hpp"
 
 #include <cerrno>
@@ -110,6 +111,7 @@ struct Transfer {
   CURL* curl = nullptr;
   const HttpClient::HeadHandler* on_head = nullptr;
   const HttpClient::ChunkHandler* on_chunk = nullptr;
+  const HttpClient::StopCheck* stop = nullptr;
   std::chrono::milliseconds read_timeout{};
   HttpReplyHead head;
   bool head_delivered = false;
@@ -173,6 +175,10 @@ int on_connected(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, int
 int on_progress(void* user, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t /*ultotal*/,
                 curl_off_t ulnow) {
   auto& transfer = *static_cast<Transfer*>(user);
+  if (*transfer.stop && (*transfer.stop)()) {
+    transfer.aborted = true;
+    return 1;
+  }
   if (ulnow != transfer.uploaded) {
     transfer.uploaded = ulnow;
     transfer.touch();
@@ -235,7 +241,7 @@ struct HttpClient::Impl {
   std::chrono::milliseconds read_timeout{};
 
   HttpResult<HttpReplyHead> perform(const HttpRequest& request, const HeadHandler& on_head,
-                                    const ChunkHandler& on_chunk);
+                                    const ChunkHandler& on_chunk, const StopCheck& stop);
   void apply_settings(Transfer& transfer, char* error_text);
 };
 
@@ -271,7 +277,8 @@ void HttpClient::Impl::apply_settings(Transfer& transfer, char* error_text) {
 
 HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
                                                     const HeadHandler& on_head,
-                                                    const ChunkHandler& on_chunk) {
+                                                    const ChunkHandler& on_chunk,
+                                                    const StopCheck& stop) {
   SlistPtr headers;
   for (const auto& header : request.headers) {
     if (!header_is_clean(header)) {
@@ -292,6 +299,7 @@ HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
   transfer.curl = curl.get();
   transfer.on_head = &on_head;
   transfer.on_chunk = &on_chunk;
+  transfer.stop = &stop;
   transfer.read_timeout = read_timeout;
   char error_text[CURL_ERROR_SIZE] = {};
   apply_settings(transfer, error_text);
@@ -352,7 +360,8 @@ HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
       [&reply](std::string_view chunk) {
         reply.body.append(chunk);
         return true;
-      });
+      },
+      {});
   if (!head) {
     return std::unexpected(std::move(head.error()));
   }
@@ -361,8 +370,8 @@ HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
 }
 
 HttpResult<HttpReplyHead> HttpClient::stream(const HttpRequest& request, const HeadHandler& on_head,
-                                             const ChunkHandler& on_chunk) {
-  return impl_->perform(request, on_head, on_chunk);
+                                             const ChunkHandler& on_chunk, const StopCheck& stop) {
+  return impl_->perform(request, on_head, on_chunk, stop);
 }
 
 Result<HttpClient> http_client(const Context& context) {

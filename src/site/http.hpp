@@ -73,13 +73,17 @@ class HttpClient {
   using HeadHandler = std::function<bool(const HttpReplyHead& head)>;
   // Called for each piece of the body as it arrives; false aborts the request.
   using ChunkHandler = std::function<bool(std::string_view chunk)>;
+  // Asked while the request runs, also while nothing arrives (about once a second then); true
+  // aborts the request.
+  using StopCheck = std::function<bool()>;
 
   // Sends the request and reads the whole reply.
   HttpResult<HttpReply> send(const HttpRequest& request);
-  // Sends the request and hands the reply over piece by piece. A handler that returns false ends
-  // the request with TransportFailure::kAborted; the head is returned on success.
+  // Sends the request and hands the reply over piece by piece. A handler that returns false, or
+  // a `stop` that answers true, ends the request with TransportFailure::kAborted; the head is
+  // returned on success.
   HttpResult<HttpReplyHead> stream(const HttpRequest& request, const HeadHandler& on_head,
-                                   const ChunkHandler& on_chunk);
+                                   const ChunkHandler& on_chunk, const StopCheck& stop = {});
 
   HttpClient(HttpClient&&) noexcept;
   HttpClient& operator=(HttpClient&&) noexcept;
