@@ -18,17 +18,17 @@ const EVP_MD* sha256_algorithm() {
   return algorithm;
 }
 
-std::string to_hex(const unsigned char* bytes, unsigned length) {
+}  // namespace
+
+std::string to_hex(std::span<const unsigned char> bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text(2 * length, '0');
-  for (unsigned i = 0; i < length; ++i) {
+  std::string text(2 * bytes.size(), '0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     text[2 * i] = kDigits[bytes[i] >> 4];
     text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
   }
   return text;
 }
-
-}  // namespace
 
 void Sha256::Free::operator()(evp_md_ctx_st* context) const {
   EVP_MD_CTX_free(context);
@@ -52,7 +52,7 @@ std::string Sha256::finish() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned length = 0;
   EVP_DigestFinal_ex(context_.get(), digest, &length);
-  return to_hex(digest, length);
+  return to_hex({digest, length});
 }
 
 std::string sha256_hex(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class Sha256 {
   };
   std::unique_ptr<evp_md_ctx_st, Free> context_;
 };
+
+// Lower-case hex of `bytes`, two digits a byte.
+std::string to_hex(std::span<const unsigned char> bytes);
 
 std::string sha256_hex(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 // set_cvars and read_cvar over the line layer of Config.wtf.
 #include "game/cvars.hpp"
 
+#include "app/ascii.hpp"
 #include "game/wtf_file.hpp"
 
 namespace hm {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/ascii.hpp"
 #include "app/atomic_write.hpp"
 #include "app/read_file.hpp"
 #include "app/utf8.hpp"
@@ -158,19 +159,6 @@ std::string setting_line(std::string_view name, std::string_view value) {
   line += value;
   line += '"';
   return line;
-}
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace hm

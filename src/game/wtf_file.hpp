@@ -45,7 +45,4 @@ std::optional<SettingLine> parse_setting_line(std::string_view line);
 // `SET name "value"`, the one form of every line the launcher writes; the value is not escaped.
 std::string setting_line(std::string_view name, std::string_view value);
 
-// ASCII-only case folding, the way CVar names are compared.
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 }  // namespace hm

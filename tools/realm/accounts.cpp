@@ -5,12 +5,11 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
 
-#include "realm/sha256.hpp"
+#include "app/ascii.hpp"
+#include "client/sha256.hpp"
 
 namespace hm::realm {
 
@@ -25,11 +24,6 @@ std::string derive(std::string_view password, std::string_view salt, std::uint64
                     static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha256(),
                     key.size(), key.data());
   return to_hex(key);
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -54,7 +48,8 @@ std::optional<std::string> check_login(const hm::Json& accounts, std::string_vie
     auto salt = hm::member_string(record, "salt");
     auto iterations = hm::member_u64(record, "iterations");
     auto stored = hm::member_string(record, "pbkdf2_sha256");
-    if (!name || !salt || !iterations || !stored || !same_name(*name, username)) {
+    if (!name || !salt || !iterations || !stored ||
+        !hm::equals_ignoring_ascii_case(*name, username)) {
       continue;
     }
     std::string offered = derive(password, *salt, *iterations);

@@ -4,11 +4,11 @@
 #include "realm/demo_realm.hpp"
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 #include "app/json.hpp"
 #include "realm/accounts.hpp"
+#include "realm/plain_write.hpp"
 #include "realm/publish.hpp"
 #include "realm/sample_client.hpp"
 
@@ -16,21 +16,8 @@ namespace hm::realm {
 
 namespace {
 
-// A plain write: init makes a new folder that nothing reads yet.
-hm::Result<void> write_text(const std::filesystem::path& path, std::string_view text) {
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) {
-    return hm::fail(path.string() + ": cannot be written");
-  }
-  return hm::ok();
-}
-
 hm::Result<void> write_json(const std::filesystem::path& path, const hm::Json& value) {
-  return write_text(path, value.dump(2) + "\n");
+  return write_plain(path, value.dump(2) + "\n");
 }
 
 hm::Json status_document() {
@@ -139,11 +126,11 @@ hm::Result<void> init_realm(const std::filesystem::path& dir, std::uint64_t clie
            write_json(dir / "accounts.json", accounts),
            write_json(dir / "status.json", status_document()),
            write_json(dir / "news.json", news_document()),
-           write_text(dir / "media/news/zg.svg", kNewsPicture),
+           write_plain(dir / "media/news/zg.svg", kNewsPicture),
            write_json(dir / "download/launcher.json", update_description()),
            write_json(client / "_extras/extras.json", extras_catalogue()),
-           write_text(addon / "HollowmereClock.toc", kAddonToc),
-           write_text(addon / "Clock.lua", kAddonLua),
+           write_plain(addon / "HollowmereClock.toc", kAddonToc),
+           write_plain(addon / "Clock.lua", kAddonLua),
            write_sample_client(client, client_size_bytes),
        }) {
     if (!step) {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/ascii.hpp"
+
 namespace hm::realm {
 
 namespace {
@@ -30,11 +32,6 @@ std::optional<Fault> take_from(std::vector<Fault>& faults, std::string_view path
     }
   }
   return taken;
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(
-      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 hm::Result<std::optional<std::uint64_t>> optional_u64(const hm::Json& value,
@@ -141,7 +138,7 @@ hm::Json fault_to_json(const Fault& fault) {
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
-    if (same_letters(key, name)) {
+    if (hm::equals_ignoring_ascii_case(key, name)) {
       return value;
     }
   }

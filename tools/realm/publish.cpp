@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/atomic_write.hpp"
-#include "realm/sha256.hpp"
+#include "client/sha256.hpp"
 
 namespace hm::realm {
 
@@ -65,11 +65,11 @@ hm::Result<void> hash_all(std::vector<Entry>& entries) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < entries.size(); i = next++) {
-      auto digest = sha256_file(entries[i].file);
+      auto digest = hm::sha256_file(entries[i].file);
       if (digest) {
         entries[i].sha256 = *digest;
       } else {
-        entries[i].error = digest.error();
+        entries[i].error = entries[i].file.string() + ": " + digest.error();
       }
     }
   };
@@ -141,9 +141,9 @@ hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
       if (error) {
         return hm::fail(source.string() + ": " + error.message());
       }
-      auto digest = sha256_file(source);
+      auto digest = hm::sha256_file(source);
       if (!digest) {
-        return hm::fail(digest.error());
+        return hm::fail(source.string() + ": " + digest.error());
       }
       file["size"] = size;
       file["sha256"] = *digest;

@@ -2,9 +2,11 @@
 #include "realm/sample_client.hpp"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "game/wow_patch.hpp"
+#include "realm/plain_write.hpp"
 
 namespace hm::realm {
 
@@ -32,42 +34,21 @@ std::uint64_t seed_of(std::string_view name) {
   return hash ^ kSeed;
 }
 
-hm::Result<void> write_bytes(const std::filesystem::path& dir, std::string_view name,
-                             std::string_view bytes) {
-  std::filesystem::path path = dir / name;
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    return hm::fail(path.string() + ": cannot be written");
-  }
-  return hm::ok();
-}
-
 // A file of `size` pseudo-random bytes, written in 1 MiB pieces.
 hm::Result<void> write_filler(const std::filesystem::path& dir, std::string_view name,
                               std::uint64_t size) {
-  std::filesystem::path path = dir / name;
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  SplitMix64 random{seed_of(name)};
-  std::vector<std::uint64_t> piece(std::min<std::uint64_t>(size / 8 + 1, 1 << 17));
-  for (std::uint64_t left = size; left > 0 && out;) {
-    std::uint64_t count = std::min<std::uint64_t>(left, piece.size() * sizeof(std::uint64_t));
-    for (std::size_t i = 0; i < (count + 7) / 8; ++i) {
-      piece[i] = random.next();
+  return write_stream(dir / name, [&](std::ostream& out) {
+    SplitMix64 random{seed_of(name)};
+    std::vector<std::uint64_t> piece(std::min<std::uint64_t>(size / 8 + 1, 1 << 17));
+    for (std::uint64_t left = size; left > 0 && out;) {
+      std::uint64_t count = std::min<std::uint64_t>(left, piece.size() * sizeof(std::uint64_t));
+      for (std::size_t i = 0; i < (count + 7) / 8; ++i) {
+        piece[i] = random.next();
+      }
+      out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(count));
+      left -= count;
     }
-    out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(count));
-    left -= count;
-  }
-  out.close();
-  if (!out) {
-    return hm::fail(path.string() + ": cannot be written");
-  }
-  return hm::ok();
+  });
 }
 
 void put_u16(std::string& bytes, std::uint64_t at, std::uint16_t value) {
@@ -101,7 +82,7 @@ std::string wow_exe(bool patched) {
   put_u32(bytes, fixed + 12, (5u << 16) | 12340u);  // .5.12340
   put_u32(bytes, fixed + 16, (3u << 16) | 3u);      // product version, the same
   put_u32(bytes, fixed + 20, (5u << 16) | 12340u);
-  for (const ExePatchSite& site : kExePatchSites) {
+  for (const hm::ExeBytes& site : hm::kInterfacePatch) {
     std::string_view value = patched ? site.patched : site.stock;
     std::memcpy(bytes.data() + site.offset, value.data(), value.size());
   }
@@ -146,11 +127,11 @@ hm::Result<void> write_shares(const std::filesystem::path& dir, const Share (&sh
 
 hm::Result<void> write_sample_client(const std::filesystem::path& dir, std::uint64_t size_bytes,
                                      bool patched) {
-  if (auto written = write_bytes(dir, "Wow.exe", wow_exe(patched)); !written) {
+  if (auto written = write_plain(dir / "Wow.exe", wow_exe(patched)); !written) {
     return written;
   }
   constexpr std::string_view kRealmlist = "set realmlist 127.0.0.1\r\n";
-  if (auto written = write_bytes(dir, "Data/ruRU/realmlist.wtf", kRealmlist); !written) {
+  if (auto written = write_plain(dir / "Data/ruRU/realmlist.wtf", kRealmlist); !written) {
     return written;
   }
   std::uint64_t rest =

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "realm/sha256.hpp"
+#include "client/sha256.hpp"
 
 namespace hm::realm {
 

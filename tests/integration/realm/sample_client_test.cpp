@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/wow_patch.hpp"
 #include "realm/publish.hpp"
 #include "support/temp_dir.hpp"
 
@@ -49,7 +50,7 @@ TEST(SampleClient, WowExeCarriesTheVersionBlockAndTheChosenPatchBytes) {
     EXPECT_EQ(exe.find("\xBD\x04\xEF\xFE"), kExeVersionOffset) << "the only version signature";
     EXPECT_EQ(u32_at(exe, kExeVersionOffset + 8), 0x00030003u);
     EXPECT_EQ(u32_at(exe, kExeVersionOffset + 12), 0x00053034u);
-    for (const ExePatchSite& site : kExePatchSites) {
+    for (const hm::ExeBytes& site : hm::kInterfacePatch) {
       EXPECT_EQ(exe.substr(site.offset, site.patched.size()), patched ? site.patched : site.stock)
           << std::hex << site.offset;
     }
