@@ -72,6 +72,7 @@
   function buildSlide(post) {
     const slide = document.createElement('article');
     slide.className = 'post';
+    slide.setAttribute('tabindex', '0'); // a long post scrolls: the keyboard must reach it too
     if (typeof post.image === 'string' && post.image !== '') {
       const picture = document.createElement('img');
       picture.className = 'post__img';
