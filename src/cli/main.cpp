@@ -1,6 +1,7 @@
 // hollowmere-cli: the terminal front end over the command table. Runs one command, prints its
 // result as JSON on stdout and exits 0; 1 with the command's error text on stderr; 2 for a
 // wrong call.
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -62,6 +63,11 @@ hm::cli::EventOutput event_output(bool json_events) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // glibc gives each new thread its own malloc arena, and every arena keeps the memory its thread
+  // freed. A download runs a command thread, four transfer threads and libcurl's resolver threads,
+  // whose arenas together kept a few megabytes the heap no longer used; two arenas serve them all
+  // with little contention, as the transfers spend their time in I/O and hashing, not in malloc.
+  mallopt(M_ARENA_MAX, 2);
   std::vector<std::string_view> words(argv + 1, argv + argc);
   auto call = hm::cli::parse_cli_args(words);
   if (!call) {
