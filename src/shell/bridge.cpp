@@ -91,8 +91,12 @@ gboolean on_call(WebKitUserContentManager* /*content*/, JSCValue* message,
 
 void install_bridge(WebKitUserContentManager* content, Context& context, TaskPool& pool) {
   // The origin goes in as a JSON string literal, never as bare source text.
-  const std::string source =
-      "(" + std::string(kBootstrap) + ")(" + to_text(Json(context.realm.site_origin)) + ");";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on chained operator+.
+  std::string source = "(";
+  source += kBootstrap;
+  source += ")(";
+  source += to_text(Json(context.realm.site_origin));
+  source += ");";
   WebKitUserScript* script =
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
