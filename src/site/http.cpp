@@ -25,6 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
+// libcurl's receive buffer (16 KiB by default): a larger one hands the body over in fewer, larger
+// pieces, which costs less CPU per byte in the callbacks, the hashing and the writes.
+constexpr long kReceiveBuffer = 512 * 1024;
 
 struct X509Free {
   void operator()(X509* cert) const { X509_free(cert); }
@@ -249,6 +252,7 @@ void HttpClient::Impl::apply_settings(Transfer& transfer, char* error_text) {
   CURL* handle = curl.get();
   curl_easy_reset(handle);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBuffer);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
