@@ -214,6 +214,12 @@ export async function checkAccessibility(driver, state) {
   if (!(await driver.executeScript(() => typeof window.axe === 'object'))) {
     await driver.executeScript(axeSource);
   }
+  // Colours are judged on the settled page: a verb or fold mid-fade would read as low contrast.
+  await driver.executeAsyncScript((done) => {
+    const finite = document.getAnimations().filter((a) => a.effect?.getComputedTiming().endTime !== Infinity);
+    const settled = Promise.all(finite.map((a) => a.finished.catch(() => undefined)));
+    Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 5000))]).then(() => done());
+  });
   const findings = await driver.executeAsyncScript((done) => {
     window.axe
       .run(document, { resultTypes: ['violations'] })
