@@ -18,6 +18,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include "app/ascii.hpp"
+
 namespace hm {
 
 namespace {
@@ -43,19 +45,6 @@ struct SlistFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -209,7 +198,7 @@ bool is_no_connection(CURLcode code, long os_errno) {
 
 std::optional<std::string> HttpReplyHead::header(std::string_view name) const {
   for (const auto& header : headers) {
-    if (ascii_iequal(header.name, name)) {
+    if (equals_ignoring_ascii_case(header.name, name)) {
       return header.value;
     }
   }
