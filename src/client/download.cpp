@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/atomic_write.hpp"
 #include "client/check_pass.hpp"
 #include "client/disk_space.hpp"
 #include "client/fetch_pass.hpp"
@@ -13,6 +12,7 @@
 #include "client/manifest_request.hpp"
 #include "client/progress.hpp"
 #include "client/safe_path.hpp"
+#include "game/realmlist.hpp"
 
 namespace hm {
 
@@ -48,8 +48,7 @@ Result<void> finish(Context& context, const fs::path& client, const Manifest& ma
   const fs::path realmlist = client_file(client, manifest.realmlist);
   std::error_code ignored;
   fs::create_directories(realmlist.parent_path(), ignored);
-  auto written =
-      write_file_atomically(realmlist, "set realmlist " + context.realm.site_host() + "\r\n");
+  auto written = write_realmlist(realmlist, context.realm.site_host());
   if (!written) {
     return fail("Не удалось записать realmlist: " + written.error());
   }
