@@ -17,12 +17,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/config.hpp"
+#include "base/sha256.hpp"
 #include "client/download.hpp"
-#include "client/fetcher.hpp"
-#include "client/sha256.hpp"
+#include "core/config.hpp"
 #include "platform/linux.hpp"
 #include "site/http.hpp"
+#include "transfer/fetcher.hpp"
 
 namespace {
 
@@ -79,18 +79,23 @@ int paced(const std::string& origin, const std::string& ca, const std::string& d
     transfers.emplace_back([&, lane] {
       auto http = hm::http_client(setup.context);
       for (std::size_t i = lane; http && i < paths.size() && !stop; i += 4) {
-        hm::ManifestFile file{paths[i], UINT64_MAX / 2, "", std::nullopt};
         std::string part = dir + "/lane" + std::to_string(lane) + ".part";
+        const hm::TransferItem item{paths[i],
+                                    origin + "/client/" + paths[i],
+                                    std::nullopt,
+                                    part,
+                                    part + ".done",
+                                    UINT64_MAX / 2,
+                                    ""};
         std::remove(part.c_str());
         static_cast<void>(hm::fetch_file(
             {.http = *http,
-             .url = origin + "/client/" + paths[i],
-             .token = std::nullopt,
-             .part = part,
-             .file = file,
-             .pause = stop,
+             .item = item,
+             .cancel = stop,
              .abandon = nullptr,
              .sink = [&bytes](std::uint64_t n, bool fresh) { bytes += fresh ? n : 0; },
+             .restart = {},
+             .pacer = &setup.context.state.pacer,
              .pace_bytes_per_second = 10'000'000}));
       }
     });

@@ -37,34 +37,36 @@ Result<CliCall> parse_cli_args(std::span<const std::string_view> words) {
     } else if (word == "--json") {
       call.json_events = true;
     } else if (word.starts_with("-")) {
-      return fail("unknown option " + std::string(word));
+      return fail(ErrorCode::kUsage, "unknown option " + std::string(word));
     } else if (call.command == nullptr) {
       call.command = find_command(word);
       if (call.command == nullptr) {
-        return fail("unknown command " + std::string(word));
+        return fail(ErrorCode::kUsage, "unknown command " + std::string(word));
       }
     } else {
       auto equals = word.find('=');
       if (equals == std::string_view::npos || equals == 0) {
-        return fail("arguments are name=value, not " + std::string(word));
+        return fail(ErrorCode::kUsage, "arguments are name=value, not " + std::string(word));
       }
       std::string_view name = word.substr(0, equals);
       const ArgSpec* arg = find_arg(*call.command, name);
       if (arg == nullptr) {
-        return fail(std::string(call.command->name) + " takes no argument " + std::string(name));
+        return fail(ErrorCode::kUsage,
+                    std::string(call.command->name) + " takes no argument " + std::string(name));
       }
       if (is_secret_arg(name)) {
-        return fail("the " + std::string(name) +
-                    " is never taken from the command line; it is asked for");
+        return fail(
+            ErrorCode::kUsage,
+            "the " + std::string(name) + " is never taken from the command line; it is asked for");
       }
       if (call.args.contains(name)) {
-        return fail("argument " + std::string(name) + " is given twice");
+        return fail(ErrorCode::kUsage, "argument " + std::string(name) + " is given twice");
       }
       call.args[std::string(name)] = argument_value(arg->type, word.substr(equals + 1));
     }
   }
   if (!call.help && call.command == nullptr) {
-    return fail("no command given");
+    return fail(ErrorCode::kUsage, "no command given");
   }
   return call;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/commands.hpp"
-#include "app/json.hpp"
-#include "app/result.hpp"
+#include "base/json.hpp"
+#include "base/result.hpp"
+#include "commands/commands.hpp"
 
 namespace hm::cli {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/commands.hpp"
 #include "cli/cli_args.hpp"
+#include "commands/commands.hpp"
 
 namespace hm::cli {
 

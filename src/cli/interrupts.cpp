@@ -27,10 +27,10 @@ void say(std::string_view text) {
 
 }  // namespace
 
-InterruptWatcher::InterruptWatcher(std::atomic<bool>& pause) {
+InterruptWatcher::InterruptWatcher(JobSlot& jobs) {
   sigset_t set = watched_signals();
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  watcher_ = std::thread([&pause, set] {
+  watcher_ = std::thread([&jobs, set] {
     int interrupts = 0;
     while (true) {
       int received = 0;
@@ -38,7 +38,7 @@ InterruptWatcher::InterruptWatcher(std::atomic<bool>& pause) {
         return;
       }
       if (++interrupts == 1) {
-        pause.store(true);
+        jobs.cancel();
         say("\nPausing; press Ctrl-C again to quit now.\n");
       } else {
         say("\n");

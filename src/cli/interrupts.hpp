@@ -3,8 +3,8 @@
 // so no work happens in a signal handler.
 #pragma once
 
-#include <atomic>
 #include <thread>
+#include "core/job_slot.hpp"
 
 namespace hm::cli {
 
@@ -12,7 +12,7 @@ class InterruptWatcher {
  public:
   // Blocks SIGINT for this thread and every thread started after it: construct it before the
   // task pool.
-  explicit InterruptWatcher(std::atomic<bool>& pause);
+  explicit InterruptWatcher(JobSlot& jobs);
   ~InterruptWatcher();
   InterruptWatcher(const InterruptWatcher&) = delete;
   InterruptWatcher& operator=(const InterruptWatcher&) = delete;

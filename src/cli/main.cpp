@@ -9,13 +9,13 @@
 #include <iostream>
 #include <vector>
 
-#include "app/commands.hpp"
-#include "app/config.hpp"
 #include "cli/cli_args.hpp"
 #include "cli/help.hpp"
 #include "cli/interrupts.hpp"
 #include "cli/terminal_events.hpp"
 #include "cli/terminal_prompt.hpp"
+#include "commands/commands.hpp"
+#include "core/config.hpp"
 #include "platform/linux.hpp"
 
 namespace {
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> words(argv + 1, argv + argc);
   auto call = hm::cli::parse_cli_args(words);
   if (!call) {
-    return usage_error(call.error());
+    return usage_error(call.error().text);
   }
   if (call->help) {
     std::cout << hm::cli::help_text();
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     return usage_error("no password given");
   }
   if (auto checked = hm::check_call(call->command->name, call->args); !checked) {
-    return usage_error(checked.error());
+    return usage_error(checked.error().text);
   }
 
   hm::LinuxPlatform platform(hm::cli::ask_folder);
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
   hm::Result<hm::Json> result;
   {
-    hm::cli::InterruptWatcher interrupts(state.pause);
+    hm::cli::InterruptWatcher interrupts(state.jobs);
     hm::TaskPool pool;
     std::promise<hm::Result<hm::Json>> answered;
     hm::dispatch_async(
@@ -102,7 +102,10 @@ int main(int argc, char** argv) {
   }
   events.finish();
   if (!result) {
-    std::cerr << result.error() << '\n';
+    if (result.error().code == hm::ErrorCode::kUsage) {
+      return usage_error(result.error().text);
+    }
+    std::cerr << result.error().text << '\n';
     return kCommandFailed;
   }
   std::cout << result->dump(-1, ' ', false, hm::Json::error_handler_t::replace) << '\n';

@@ -12,45 +12,44 @@ namespace {
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
-std::uint64_t u64_member(const Json& payload, const char* name) {
-  auto it = payload.find(name);
-  return it != payload.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
-}
-
-std::string text_member(const Json& payload, const char* name) {
-  auto it = payload.find(name);
-  return it != payload.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
 
-void TerminalEvents::emit(std::string_view name, const Json& payload) {
-  if (output_ == EventOutput::kJsonLines) {
-    Json line{{"event", name}};
-    for (const auto& [key, value] : payload.items()) {
-      line[key] = value;
-    }
-    std::lock_guard lock(mutex_);
-    std::cout << line.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
-    return;
+void TerminalEvents::progress(const Progress& p) {
+  if (!print_json("progress", to_json(p))) {
+    draw(p.phase, p.done, p.total, p.speed);
   }
-  if (output_ == EventOutput::kNone) {
-    return;
+}
+
+void TerminalEvents::extra(const ExtraProgress& p) {
+  if (!print_json("extra", to_json(p))) {
+    draw(p.title, p.done, p.total, 0);
   }
-  if (name == "progress") {
-    draw(text_member(payload, "phase"), u64_member(payload, "done"), u64_member(payload, "total"),
-         u64_member(payload, "speed"));
-  } else if (name == "extra") {
-    draw(text_member(payload, "title"), u64_member(payload, "done"), u64_member(payload, "total"),
-         0);
-  } else if (name == "update") {
-    draw("launcher " + text_member(payload, "version"), u64_member(payload, "done"),
-         u64_member(payload, "total"), 0);
+}
+
+void TerminalEvents::update(const UpdateProgress& p) {
+  if (!print_json("update", to_json(p))) {
+    draw("launcher " + p.version, p.done, p.total, 0);
   }
+}
+
+bool TerminalEvents::print_json(std::string_view name, const Json& payload) {
+  if (output_ != EventOutput::kJsonLines) {
+    return false;
+  }
+  Json line{{"event", name}};
+  for (const auto& [key, value] : payload.items()) {
+    line[key] = value;
+  }
+  std::lock_guard lock(mutex_);
+  std::cout << line.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+  return true;
 }
 
 void TerminalEvents::draw(std::string label, std::uint64_t done, std::uint64_t total,
                           std::uint64_t speed) {
+  if (output_ == EventOutput::kNone) {
+    return;
+  }
   std::lock_guard lock(mutex_);
   auto now = clock_();
   bool new_label = !drawn_ || label != label_;

@@ -1,5 +1,5 @@
 // The terminal's Events: a progress line redrawn in place on stderr, JSON lines on stdout with
-// --json, or nothing when stderr is not a terminal. Any thread may emit.
+// --json, or nothing when stderr is not a terminal. Any thread may send.
 #pragma once
 
 #include <chrono>
@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/events.hpp"
+#include "core/events.hpp"
 
 namespace hm::cli {
 
@@ -24,12 +24,16 @@ class TerminalEvents final : public Events {
                           Clock clock = std::chrono::steady_clock::now)
       : output_(output), columns_(columns), clock_(std::move(clock)) {}
 
-  void emit(std::string_view name, const Json& payload) override;
+  void progress(const Progress& progress) override;
+  void extra(const ExtraProgress& progress) override;
+  void update(const UpdateProgress& progress) override;
 
   // Ends a progress line that was drawn, so that what follows starts on a line of its own.
   void finish();
 
  private:
+  // With --json: prints the event as one line and answers true.
+  bool print_json(std::string_view name, const Json& payload);
   void draw(std::string label, std::uint64_t done, std::uint64_t total, std::uint64_t speed);
 
   EventOutput output_;

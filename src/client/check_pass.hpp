@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/events.hpp"
-#include "app/result.hpp"
-#include "client/local_state.hpp"
+#include "base/result.hpp"
 #include "client/manifest.hpp"
+#include "core/events.hpp"
+#include "wow/local_state.hpp"
 
 namespace hm {
 
@@ -20,10 +20,20 @@ struct CheckOutcome {
   std::uint64_t verified_bytes = 0;      // sizes of the files found good
 };
 
-// Walks the manifest in order, updating `state.verified` (good files get their entry, files to
-// fetch lose theirs). Fails with "PAUSED" when the pause flag is seen between files; `state`
-// then holds what was found so far, for the caller to save.
+// What the check found about `verified` entries: good files hashed now, and files to fetch that
+// had an entry. The caller records it with apply().
+struct VerifiedChanges {
+  std::vector<std::pair<std::string, VerifiedFile>> found;
+  std::vector<std::string> dropped;
+
+  void apply(LocalState& state) const;
+};
+
+// Walks the manifest in order against the record `known`, noting in `changes` what it finds.
+// Fails with "PAUSED" when `cancel` is seen between files; `changes` then holds what was found
+// so far, for the caller to record.
 Result<CheckOutcome> check_files(const std::filesystem::path& client_dir, const Manifest& manifest,
-                                 LocalState& state, const std::atomic<bool>& pause, Events& events);
+                                 const LocalState& known, VerifiedChanges& changes,
+                                 const std::atomic<bool>& cancel, Events& events);
 
 }  // namespace hm

@@ -21,8 +21,8 @@ Result<void> check_free_space(Platform& platform, const std::filesystem::path& c
   if (!free || (*free >= kFreeSpaceHeadroom && *free - kFreeSpaceHeadroom >= needed)) {
     return ok();
   }
-  return fail("Не хватает места на диске: нужно ещё " + gigabytes_text(needed) + " ГБ, свободно " +
-              gigabytes_text(*free) + " ГБ.");
+  return fail(ErrorCode::kDisk, "Не хватает места на диске: нужно ещё " + gigabytes_text(needed) +
+                                    " ГБ, свободно " + gigabytes_text(*free) + " ГБ.");
 }
 
 }  // namespace hm

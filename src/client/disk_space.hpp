@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "platform/platform.hpp"
 
 namespace hm {

@@ -2,17 +2,19 @@
 #include "client/download.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_set>
 
+#include "base/safe_path.hpp"
 #include "client/check_pass.hpp"
+#include "client/client_url.hpp"
 #include "client/disk_space.hpp"
-#include "client/fetch_pass.hpp"
-#include "client/inspect.hpp"
-#include "client/local_state.hpp"
 #include "client/manifest_request.hpp"
-#include "client/progress.hpp"
-#include "client/safe_path.hpp"
-#include "game/realmlist.hpp"
+#include "transfer/progress.hpp"
+#include "transfer/transfer_pass.hpp"
+#include "wow/client_state.hpp"
+#include "wow/inspect.hpp"
+#include "wow/realmlist.hpp"
 
 namespace hm {
 
@@ -23,6 +25,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kOwnClientText =
     "Включён режим «Свой клиент»: лаунчер не проверяет и не меняет файлы. Снимите галочку, "
     "чтобы скачать наш клиент.";
+
+// At most one `progress` event this often while files arrive.
+constexpr std::chrono::milliseconds kProgressInterval{500};
 
 std::uint64_t saturating_sum(const std::vector<ManifestFile>& files) {
   std::uint64_t sum = 0;
@@ -35,28 +40,76 @@ std::uint64_t saturating_sum(const std::vector<ManifestFile>& files) {
 // The manifest through a client of its own, closed (with its connection) before the transfers,
 // which use one client per transfer thread.
 Result<Manifest> fetch_run_manifest(Context& context, const std::string& token) {
-  auto http = http_client(context);
-  if (!http) {
-    return fail(http.error());
+  return and_then(http_client(context), [&](HttpClient http) {
+    context.events.progress({"manifest", 0, 0, "", 0});
+    return fetch_manifest(http, context.realm, token);
+  });
+}
+
+std::vector<TransferItem> transfer_items(const Context& context, const fs::path& client,
+                                         const std::string& token,
+                                         const std::vector<ManifestFile>& files) {
+  std::vector<TransferItem> items;
+  items.reserve(files.size());
+  for (const auto& file : files) {
+    fs::path final_path = client_file(client, file.path);
+    fs::path part = final_path;
+    part += ".part";
+    items.push_back({file.path, client_file_url(context.realm.site_origin, file.path), token,
+                     std::move(part), std::move(final_path), file.size, file.sha256});
   }
-  context.events.progress({"manifest", 0, 0, "", 0});
-  return fetch_manifest(*http, context.realm, token);
+  return items;
+}
+
+// The transfers, each placed file recorded in `verified` by the run's own thread.
+Result<void> fetch_missing(Context& context, const fs::path& client, const std::string& token,
+                           const Manifest& manifest, const CheckOutcome& checked,
+                           StateEditor& editor) {
+  std::vector<ManifestFile> order = checked.fetch_list;
+  sort_for_fetching(order);
+  ProgressTracker tracker(
+      [&context](const ProgressTick& tick) { context.events.progress(download_progress(tick)); },
+      kProgressInterval, manifest.total, checked.verified_bytes);
+
+  std::mutex placed_mutex;
+  VerifiedChanges placed;
+  auto record_placed = [&] {
+    VerifiedChanges batch;
+    {
+      std::lock_guard lock(placed_mutex);
+      std::swap(batch, placed);
+    }
+    if (!batch.found.empty()) {
+      static_cast<void>(editor.edit([&](LocalState& state) { batch.apply(state); }));
+    }
+  };
+  TransferPass::Hooks hooks{
+      .placed =
+          [&](const TransferItem& item) {
+            const std::uint64_t mtime = file_mtime_seconds(item.final_path);
+            std::lock_guard lock(placed_mutex);
+            placed.found.emplace_back(item.name, VerifiedFile{item.size, mtime, item.sha256});
+          },
+      .flush = record_placed,
+  };
+  return TransferPass(context, context.state.jobs.cancel_flag(), tracker, std::move(hooks))
+      .run(transfer_items(context, client, token, order));
 }
 
 Result<void> finish(Context& context, const fs::path& client, const Manifest& manifest,
-                    LocalState& state) {
+                    StateEditor& editor) {
   const fs::path realmlist = client_file(client, manifest.realmlist);
   std::error_code ignored;
   fs::create_directories(realmlist.parent_path(), ignored);
-  auto written = write_realmlist(realmlist, context.realm.site_host());
-  if (!written) {
-    return fail("Не удалось записать realmlist: " + written.error());
+  if (auto written = write_realmlist(realmlist, context.realm.site_host()); !written) {
+    return fail(prefixed("Не удалось записать realmlist: ", std::move(written).error()));
   }
-  state.complete_manifest = manifest.generated;
-  static_cast<void>(save_state(client, state));
+  static_cast<void>(
+      editor.edit([&](LocalState& state) { state.complete_manifest = manifest.generated; }));
   std::error_code error;
   if (!fs::exists(client_file(client, manifest.exe), error)) {
-    return fail("Клиент скачан, но Wow.exe не найден. Напишите владельцу мира.");
+    return fail(ErrorCode::kServer,
+                "Клиент скачан, но Wow.exe не найден. Напишите владельцу мира.");
   }
   context.events.progress({"done", manifest.total, manifest.total, "", 0});
   return ok();
@@ -87,52 +140,61 @@ void sort_for_fetching(std::vector<ManifestFile>& files) {
   std::ranges::stable_sort(files, std::ranges::greater{}, &ManifestFile::size);
 }
 
+Progress download_progress(const ProgressTick& tick) {
+  return {tick.fresh ? "download" : "resume", tick.done, tick.total, tick.file, tick.speed};
+}
+
 Result<void> run_download(Context& context) {
-  BusyClaim busy(context.state.busy);
-  if (!busy.owned()) {
-    return fail("Загрузка уже идёт.");
+  auto job = context.state.jobs.claim(JobKind::kDownload);
+  if (!job.owned()) {
+    return fail(ErrorCode::kBusy, "Загрузка уже идёт.");
   }
-  context.state.pause.store(false);
   const Config config = context.state.config();
   if (config.own_client) {
-    return fail(std::string(kOwnClientText));
+    return fail(ErrorCode::kRefused, std::string(kOwnClientText));
   }
   if (!config.token) {
-    return fail("Сначала войдите.");
+    return fail(ErrorCode::kRefused, "Сначала войдите.");
   }
   auto manifest = fetch_run_manifest(context, *config.token);
   if (!manifest) {
-    return fail(manifest.error());
+    return forward(std::move(manifest));
   }
   if (auto refusal = unsafe_manifest_text(*manifest)) {
-    return fail(*refusal);
+    return fail(ErrorCode::kServer, *refusal);
   }
 
   const fs::path client = client_dir(context.platform, config);
   std::error_code error;
   fs::create_directories(client, error);
   if (error) {
-    return fail("Не удалось создать папку " + client.string() + ": " + error.message());
+    return fail(ErrorCode::kDisk,
+                "Не удалось создать папку " + client.string() + ": " + error.message());
   }
-  LocalState state = load_state(client);
-  state.total = manifest->total;
-  auto checked = check_files(client, *manifest, state, context.state.pause, context.events);
-  static_cast<void>(save_state(client, state));
+  auto folder_lock = FolderJobLock::take(client);
+  if (!folder_lock) {
+    return forward(std::move(folder_lock));
+  }
+  StateEditor editor(client);
+  VerifiedChanges found;
+  auto checked = check_files(client, *manifest, load_state(client), found,
+                             context.state.jobs.cancel_flag(), context.events);
+  static_cast<void>(editor.edit([&](LocalState& state) {
+    state.total = manifest->total;
+    found.apply(state);
+  }));
   if (!checked) {
-    return fail(checked.error());
+    return forward(std::move(checked));
   }
-  auto space = check_free_space(context.platform, client, saturating_sum(checked->fetch_list));
-  if (!space) {
+  if (auto space = check_free_space(context.platform, client, saturating_sum(checked->fetch_list));
+      !space) {
     return space;
   }
-
-  sort_for_fetching(checked->fetch_list);
-  ProgressTracker tracker(context.events, manifest->total, checked->verified_bytes);
-  auto fetched = FetchPass(context, client, *config.token, state, tracker).run(checked->fetch_list);
-  if (!fetched) {
+  if (auto fetched = fetch_missing(context, client, *config.token, *manifest, *checked, editor);
+      !fetched) {
     return fetched;
   }
-  return finish(context, client, *manifest, state);
+  return finish(context, client, *manifest, editor);
 }
 
 }  // namespace hm

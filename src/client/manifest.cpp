@@ -57,7 +57,8 @@ Result<Manifest> parse_manifest(std::string_view body) {
   for (const auto& element : **files) {
     auto file = parse_manifest_file(element);
     if (!file) {
-      return fail("files[" + std::to_string(manifest.files.size()) + "]: " + file.error());
+      return fail(prefixed("files[" + std::to_string(manifest.files.size()) + "]: ",
+                           std::move(file).error()));
     }
     manifest.files.push_back(std::move(*file));
   }

@@ -15,15 +15,15 @@ Result<Manifest> fetch_manifest(HttpClient& http, const RealmConfig& realm,
   auto reply = http.send(manifest_request(realm, token));
   long status = reply ? reply->head.status : reply.error().status_before_body.value_or(0);
   if (status == 401) {
-    return fail(std::string(kSessionExpiredText));
+    return fail(session_expired_error());
   }
   auto body = successful_body(std::move(reply));
   if (!body) {
-    return fail(body.error().body_broken ? bad_reply_error(body.error().text) : body.error().text);
+    return fail(document_failure(body.error()));
   }
   auto manifest = parse_manifest(*body);
   if (!manifest) {
-    return fail(bad_reply_error(manifest.error()));
+    return fail(bad_reply_error(manifest.error().text));
   }
   return manifest;
 }

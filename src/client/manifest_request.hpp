@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "app/context.hpp"
-#include "app/result.hpp"
+#include "base/result.hpp"
 #include "client/manifest.hpp"
+#include "core/context.hpp"
 #include "site/http.hpp"
 
 namespace hm {

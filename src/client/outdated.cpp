@@ -1,15 +1,15 @@
 // The update check.
 #include "client/outdated.hpp"
 
-#include "client/local_state.hpp"
 #include "client/manifest_request.hpp"
 #include "site/http.hpp"
+#include "wow/local_state.hpp"
 
 namespace hm {
 
 Result<bool> client_outdated(Context& context) {
   const Config config = context.state.config();
-  if (config.own_client || context.state.busy.load() || !config.token) {
+  if (config.own_client || context.state.jobs.busy() || !config.token) {
     return false;
   }
   const LocalState state = load_state(client_dir(context.platform, config));

@@ -3,8 +3,8 @@
 // the HTTP client answers false. Runs on the command's task thread.
 #pragma once
 
-#include "app/context.hpp"
-#include "app/result.hpp"
+#include "base/result.hpp"
+#include "core/context.hpp"
 
 namespace hm {
 

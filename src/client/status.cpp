@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/utf8.hpp"
-#include "client/inspect.hpp"
-#include "client/local_state.hpp"
+#include "base/unicode.hpp"
+#include "wow/inspect.hpp"
+#include "wow/local_state.hpp"
 
 namespace hm {
 
@@ -60,7 +60,7 @@ Status read_status(Context& context) {
   Status status;
   if (config.own_client) {
     if (auto checked = check_client(folder); !checked) {
-      status.client_note = checked.error();
+      status.client_note = std::move(checked).error().text;
     }
   }
   bool complete = local.complete_manifest.has_value();
@@ -69,7 +69,7 @@ Status read_status(Context& context) {
   }
   status.install_dir = to_valid_utf8(folder.native());
   status.installed = config.own_client ? !status.client_note : has_exe && complete;
-  status.busy = context.state.busy.load();
+  status.busy = context.state.jobs.busy();
   status.own_client = config.own_client;
   status.foreign_client = !config.own_client && has_exe && local.verified.empty() && !complete;
   status.partial = !config.own_client && !complete && (parts.any || !local.verified.empty());

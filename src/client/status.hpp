@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/context.hpp"
-#include "app/json.hpp"
+#include "base/json.hpp"
+#include "core/context.hpp"
 
 namespace hm {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/atomic_write.hpp"
-#include "app/read_file.hpp"
-#include "client/inspect.hpp"
-#include "client/local_state.hpp"
-#include "client/sha256.hpp"
-#include "game/wow_patch.hpp"
+#include "base/atomic_write.hpp"
+#include "base/read_file.hpp"
+#include "base/sha256.hpp"
+#include "wow/client_state.hpp"
+#include "wow/inspect.hpp"
+#include "wow/wow_patch.hpp"
 
 namespace hm {
 
@@ -20,7 +20,7 @@ std::filesystem::path login_patch_path(const std::filesystem::path& locale_dir) 
 
 bool place_login_patch(const std::filesystem::path& client_dir, std::string_view archive) {
   const bool accepts = !archive.empty() && exe_has_interface_patch(client_dir / "Wow.exe");
-  LocalState state = load_state(client_dir);
+  const LocalState state = load_state(client_dir);
   const std::string fingerprint = sha256_hex(archive);
   auto is_own = [&](const std::string& digest) {
     return std::ranges::find(state.autologin, digest) != state.autologin.end();
@@ -50,8 +50,11 @@ bool place_login_patch(const std::filesystem::path& client_dir, std::string_view
     }
   }
   if (accepts && !is_own(fingerprint)) {
-    state.autologin.push_back(fingerprint);
-    (void)save_state(client_dir, state);
+    (void)edit_state(client_dir, [&](LocalState& fresh) {
+      if (std::ranges::find(fresh.autologin, fingerprint) == fresh.autologin.end()) {
+        fresh.autologin.push_back(fingerprint);
+      }
+    });
   }
   return ok;
 }

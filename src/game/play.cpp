@@ -4,16 +4,16 @@
 
 #include <system_error>
 
-#include "app/config.hpp"
-#include "client/inspect.hpp"
-#include "client/local_state.hpp"
-#include "game/login_settings.hpp"
+#include "core/config.hpp"
 #include "game/patch_placement.hpp"
 #include "game/play_improvements.hpp"
-#include "game/realmlist.hpp"
 #include "game/settings_steps.hpp"
 #include "game/ticket.hpp"
 #include "site/site_request.hpp"
+#include "wow/client_state.hpp"
+#include "wow/inspect.hpp"
+#include "wow/login_settings.hpp"
+#include "wow/realmlist.hpp"
 
 namespace hm {
 
@@ -32,7 +32,7 @@ Result<void> check_usable(const PlaySnapshot& snapshot) {
   }
   std::error_code error;
   if (!std::filesystem::exists(snapshot.client_dir / "Wow.exe", error)) {
-    return fail("Wow.exe не найден. Сначала скачайте клиент.");
+    return fail(ErrorCode::kRefused, "Wow.exe не найден. Сначала скачайте клиент.");
   }
   return ok();
 }
@@ -57,8 +57,7 @@ void refresh_game_cache(const Context& context, const std::filesystem::path& cli
   if (marker.empty() || marker.size() > kMaxContentMarker) {
     return;
   }
-  LocalState state = load_state(client);
-  if (state.wdb_content == marker) {
+  if (load_state(client).wdb_content == marker) {
     return;
   }
   auto cache = client / "Cache" / "WDB";
@@ -69,8 +68,7 @@ void refresh_game_cache(const Context& context, const std::filesystem::path& cli
   if (error) {
     return;  // tried again at the next play
   }
-  state.wdb_content = marker;
-  (void)save_state(client, state);
+  (void)edit_state(client, [&](LocalState& state) { state.wdb_content = marker; });
 }
 
 }  // namespace
@@ -97,7 +95,7 @@ Result<bool> play(Context& context, std::string_view login_patch) {
         client, {*snapshot.username, context.realm.realm_name, context.realm.site_host(), carrier});
   }
   if (auto started = context.platform.start_game(client / "Wow.exe", client); !started) {
-    return fail("Не удалось запустить игру: " + started.error());
+    return fail(prefixed("Не удалось запустить игру: ", std::move(started).error()));
   }
   return carrier.has_value();
 }

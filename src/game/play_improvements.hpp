@@ -1,7 +1,7 @@
 // play's improvements step, between the game cache and the login patch. Runs inside the play task.
 #pragma once
 
-#include "app/context.hpp"
+#include "core/context.hpp"
 #include "game/play.hpp"
 
 namespace hm {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "client/local_state.hpp"
-#include "game/cvars.hpp"
+#include "wow/client_state.hpp"
+#include "wow/cvars.hpp"
 
 namespace hm {
 
@@ -25,13 +25,15 @@ enum DefaultsProgress : std::uint8_t { kNothingDone = 0, kFirstRunWritten = 1, k
 }  // namespace
 
 void apply_first_run_defaults(const std::filesystem::path& client_dir) {
-  LocalState state = load_state(client_dir);
+  const std::uint8_t defaults = load_state(client_dir).defaults;
+  auto record = [&](std::uint8_t reached) {
+    (void)edit_state(client_dir, [&](LocalState& state) { state.defaults = reached; });
+  };
   // The game writes hwDetect "0" once it has detected the hardware and chosen its own settings.
   bool hardware_detected = read_cvar(client_dir, "hwDetect") == "0";
-  if (state.defaults == kNothingDone) {
+  if (defaults == kNothingDone) {
     if (hardware_detected) {
-      state.defaults = kFinished;
-      (void)save_state(client_dir, state);
+      record(kFinished);
       return;
     }
     std::vector<CvarChange> missing;
@@ -43,12 +45,10 @@ void apply_first_run_defaults(const std::filesystem::path& client_dir) {
     if (!missing.empty() && !set_cvars(client_dir, missing)) {
       return;
     }
-    state.defaults = kFirstRunWritten;
-    (void)save_state(client_dir, state);
-  } else if (state.defaults == kFirstRunWritten && hardware_detected) {
+    record(kFirstRunWritten);
+  } else if (defaults == kFirstRunWritten && hardware_detected) {
     if (set_cvars(client_dir, {{"farclip", "1277"}})) {
-      state.defaults = kFinished;
-      (void)save_state(client_dir, state);
+      record(kFinished);
     }
   }
 }

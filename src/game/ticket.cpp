@@ -4,7 +4,7 @@
 #include <chrono>
 #include <limits>
 
-#include "app/json.hpp"
+#include "base/json.hpp"
 #include "site/http.hpp"
 #include "site/site_request.hpp"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/context.hpp"
-#include "app/result.hpp"
+#include "base/result.hpp"
+#include "core/context.hpp"
 
 namespace hm {
 

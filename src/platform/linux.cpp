@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/build_identity.hpp"
+
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by POSIX headers
 
 namespace hm {
@@ -90,7 +92,7 @@ Result<std::filesystem::path> LinuxPlatform::settings_root() {
 }
 
 std::filesystem::path LinuxPlatform::default_install_dir() {
-  return home_dir() / "Games" / "Hollowmere";
+  return home_dir() / "Games" / build::kProductName;
 }
 
 Result<std::uint64_t> LinuxPlatform::free_space(const std::filesystem::path& path) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 
 namespace hm {
 

@@ -78,11 +78,11 @@ constexpr std::array<std::pair<long, std::string_view>, 61> kReasonPhrases{{
 
 }  // namespace
 
-std::string network_error(const TransportError& error) {
+Error network_error(const TransportError& error) {
   if (error.kind == TransportFailure::kNoConnection) {
-    return std::string(kNoConnectionText);
+    return {ErrorCode::kNetwork, std::string(kNoConnectionText)};
   }
-  return "Ошибка сети: " + error.description;
+  return {ErrorCode::kNetwork, "Ошибка сети: " + error.description};
 }
 
 std::string status_text(long status) {
@@ -93,18 +93,19 @@ std::string status_text(long status) {
   return std::to_string(status) + " " + std::string(phrase);
 }
 
-std::string server_error(long status, std::string_view body) {
+Error server_error(long status, std::string_view body) {
   const Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_object()) {
     if (auto detail = parsed.find("detail"); detail != parsed.end() && detail->is_string()) {
-      return detail->get<std::string>();
+      return {ErrorCode::kServer, detail->get<std::string>()};
     }
   }
-  return "Сервер ответил ошибкой " + status_text(status) + ". Попробуйте позже.";
+  return {ErrorCode::kServer,
+          "Сервер ответил ошибкой " + status_text(status) + ". Попробуйте позже."};
 }
 
-std::string bad_reply_error(std::string_view description) {
-  return "Неверный ответ сервера: " + std::string(description);
+Error bad_reply_error(std::string_view description) {
+  return {ErrorCode::kServer, "Неверный ответ сервера: " + std::string(description)};
 }
 
 }  // namespace hm

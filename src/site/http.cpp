@@ -18,7 +18,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include "app/ascii.hpp"
+#include "base/ascii.hpp"
 
 namespace hm {
 

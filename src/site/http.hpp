@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/context.hpp"
-#include "app/json.hpp"
-#include "app/result.hpp"
+#include "base/json.hpp"
+#include "base/result.hpp"
+#include "core/context.hpp"
 
 namespace hm {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/utf8.hpp"
+#include "base/unicode.hpp"
 #include "site/site_request.hpp"
 
 namespace hm {
@@ -62,7 +62,7 @@ bool all_characters(std::string_view text, Predicate acceptable) {
 
 Result<void> start_browser(Context& context, const std::string& address) {
   if (auto started = context.platform.open_browser(address); !started) {
-    return fail("Не удалось открыть браузер: " + started.error());
+    return fail(prefixed("Не удалось открыть браузер: ", std::move(started).error()));
   }
   return ok();
 }
@@ -74,7 +74,7 @@ Result<void> open_site(Context& context, const std::string& path) {
       path.starts_with('/') && path.find("..") == std::string::npos &&
       all_characters(path, [](char32_t c) { return !is_white_space(c) && c != U'"'; });
   if (!acceptable) {
-    return fail("Неверная ссылка.");
+    return fail(ErrorCode::kRefused, "Неверная ссылка.");
   }
   return start_browser(context, site_url(context.realm, path));
 }
@@ -82,7 +82,7 @@ Result<void> open_site(Context& context, const std::string& path) {
 Result<void> open_url(Context& context, const std::string& url) {
   constexpr std::string_view kScheme = "https://";
   if (!url.starts_with(kScheme)) {
-    return fail("Ссылка не открыта: нужен https.");
+    return fail(ErrorCode::kRefused, "Ссылка не открыта: нужен https.");
   }
   const std::string_view rest = std::string_view(url).substr(kScheme.size());
   const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
@@ -91,7 +91,7 @@ Result<void> open_url(Context& context, const std::string& url) {
   const bool acceptable = all_characters(
       url, [](char32_t c) { return !is_white_space(c) && !is_control(c) && c != U'"'; });
   if (!listed || !acceptable) {
-    return fail("Ссылки на " + to_valid_utf8(host) + " лаунчер не открывает.");
+    return fail(ErrorCode::kRefused, "Ссылки на " + to_valid_utf8(host) + " лаунчер не открывает.");
   }
   return start_browser(context, url);
 }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/context.hpp"
-#include "app/result.hpp"
+#include "base/result.hpp"
+#include "core/context.hpp"
 
 namespace hm {
 

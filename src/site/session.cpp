@@ -1,8 +1,8 @@
 // The account session against "/api/launcher/login" and "/api/launcher/me".
 #include "site/session.hpp"
 
-#include "app/config.hpp"
-#include "app/json.hpp"
+#include "base/json.hpp"
+#include "core/config.hpp"
 #include "site/http.hpp"
 #include "site/site_request.hpp"
 
@@ -44,7 +44,7 @@ Result<std::string> login(Context& context, const std::string& username,
   auto body = successful_body(
       client->send(json_post_request(site_url(context.realm, "/api/launcher/login"), credentials)));
   if (!body) {
-    return fail(body.error().text);
+    return fail(body.error().error);
   }
   auto reply = parse_login_reply(*body);
   if (!reply) {
@@ -88,7 +88,7 @@ Result<bool> check_session(Context& context) {
 }
 
 Result<void> logout(Context& context) {
-  context.state.pause.store(true);
+  context.state.jobs.cancel();
   return forget_token(context);
 }
 

@@ -21,7 +21,7 @@ std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> re
     if (!is_success(*error.status_before_body)) {
       return std::unexpected(SiteFailure{server_error(*error.status_before_body, "")});
     }
-    return std::unexpected(SiteFailure{error.description, true});
+    return std::unexpected(SiteFailure{{ErrorCode::kNetwork, error.description}, true});
   }
   if (!is_success(reply->head.status)) {
     return std::unexpected(SiteFailure{server_error(reply->head.status, reply->body)});
@@ -29,22 +29,22 @@ std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> re
   return std::move(reply->body);
 }
 
-std::string document_failure_text(const SiteFailure& failure) {
-  return failure.body_broken ? bad_reply_error(failure.text) : failure.text;
+Error document_failure(const SiteFailure& failure) {
+  return failure.body_broken ? bad_reply_error(failure.error.text) : failure.error;
 }
 
 Result<Json> get_json(const Context& context, std::string_view path) {
   auto client = http_client(context);
   if (!client) {
-    return fail(client.error());
+    return forward(std::move(client));
   }
   auto body = successful_body(client->send(get_request(site_url(context.realm, path))));
   if (!body) {
-    return fail(document_failure_text(body.error()));
+    return fail(document_failure(body.error()));
   }
   auto parsed = parse_json_strict(*body);
   if (!parsed) {
-    return fail(bad_reply_error(parsed.error()));
+    return fail(bad_reply_error(parsed.error().text));
   }
   return std::move(*parsed);
 }

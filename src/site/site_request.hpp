@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/context.hpp"
-#include "app/json.hpp"
-#include "app/result.hpp"
+#include "base/json.hpp"
+#include "base/result.hpp"
+#include "core/context.hpp"
 #include "site/http.hpp"
 
 namespace hm {
@@ -17,15 +17,16 @@ std::string site_url(const RealmConfig& realm, std::string_view path);
 
 // A site reply as the player sees it: the body of a 2xx reply, or the failure's text.
 struct SiteFailure {
-  std::string text;
-  // A 2xx reply whose body broke off: `text` is the client's description, for the caller to word.
+  Error error;
+  // A 2xx reply whose body broke off: the text is the client's description, for the caller to
+  // word.
   bool body_broken = false;
 };
 // Transport failures (a timeout also in the middle of a body) give network_error, replies outside
 // 200–299 give server_error.
 std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> reply);
-// The sentence for a failed request that expected a document: a broken 2xx body is a bad reply.
-std::string document_failure_text(const SiteFailure& failure);
+// The error of a failed request that expected a document: a broken 2xx body is a bad reply.
+Error document_failure(const SiteFailure& failure);
 
 // GET of a site path without the token; the parsed JSON value, or the player's sentence.
 Result<Json> get_json(const Context& context, std::string_view path);

@@ -15,7 +15,7 @@ import { Builder } from 'selenium-webdriver';
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const BUILD = resolve(ROOT, process.env.HOLLOWMERE_BUILD ?? 'build/dev');
 export const SCREENS = join(ROOT, 'build/e2e-screens');
-export const WINDOW = join(BUILD, 'src/shell/hollowmere');
+export const WINDOW = join(BUILD, 'src/window/hollowmere');
 const REALM = join(BUILD, 'tools/realm/hollowmere-realm');
 const AXE = join(ROOT, 'node_modules/axe-core/axe.min.js');
 // The name the window reports to WebDriver; browserName must equal it.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/context.hpp"
+#include "core/context.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_dir.hpp"
 
@@ -18,7 +18,10 @@ class RecordingEvents final : public Events {
     std::string name;
     Json payload;
   };
-  void emit(std::string_view name, const Json& payload) override {
+  void progress(const Progress& p) override { record("progress", to_json(p)); }
+  void extra(const ExtraProgress& p) override { record("extra", to_json(p)); }
+  void update(const UpdateProgress& p) override { record("update", to_json(p)); }
+  void record(std::string_view name, const Json& payload) {
     std::lock_guard lock(mutex_);
     sent_.push_back({std::string(name), payload});
   }

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/atomic_write.hpp"
-#include "app/read_file.hpp"
+#include "base/atomic_write.hpp"
+#include "base/read_file.hpp"
 #include "blp.hpp"
 #include "mpq.hpp"
 #include "png_image.hpp"
@@ -25,11 +25,11 @@ constexpr std::uint32_t kPaintingHeight = 1024;
 Result<std::string> login_script(const std::string& stock_path, const std::string& additions_path) {
   auto stock = hm::read_whole_file(stock_path);
   if (!stock) {
-    return hm::fail("cannot read " + stock_path + ": " + stock.error());
+    return hm::fail("cannot read " + stock_path + ": " + stock.error().text);
   }
   auto additions = hm::read_whole_file(additions_path);
   if (!additions) {
-    return hm::fail("cannot read " + additions_path + ": " + additions.error());
+    return hm::fail("cannot read " + additions_path + ": " + additions.error().text);
   }
   std::string script = *stock;
   if (!script.empty() && !script.ends_with('\n')) {
@@ -92,7 +92,7 @@ Result<void> run(const std::map<std::string, std::string>& options) {
   }
   auto archive = hm::read_whole_file(archive_path);
   if (!archive) {
-    return hm::fail("cannot read back " + archive_path + ": " + archive.error());
+    return hm::fail("cannot read back " + archive_path + ": " + archive.error().text);
   }
   return hm::write_file_atomically(options.at("--embed"), embedding_source(*archive));
 }
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (auto result = run(options); !result) {
-    std::fprintf(stderr, "hollowmere-loginpatch: %s\n", result.error().c_str());
+    std::fprintf(stderr, "hollowmere-loginpatch: %s\n", result.error().text.c_str());
     return 1;
   }
   return 0;

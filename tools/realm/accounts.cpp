@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/ascii.hpp"
-#include "client/sha256.hpp"
+#include "base/ascii.hpp"
+#include "base/sha256.hpp"
 
 namespace hm::realm {
 

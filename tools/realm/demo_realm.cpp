@@ -6,7 +6,9 @@
 #include <chrono>
 #include <string>
 
-#include "app/json.hpp"
+#include "base/build_identity.hpp"
+
+#include "base/json.hpp"
 #include "realm/accounts.hpp"
 #include "realm/plain_write.hpp"
 #include "realm/publish.hpp"
@@ -110,7 +112,7 @@ hm::Json extras_catalogue() {
 }
 
 hm::Json update_description() {
-  return hm::Json{{"version", "0.5.4"},
+  return hm::Json{{"version", hm::build::kVersion},
                   {"notes", "Текущая версия лаунчера."},
                   {"pub_date", "2025-05-01T00:00:00Z"},
                   {"platforms", hm::Json::object()}};

@@ -4,15 +4,15 @@
 //   media/                   pictures of the news posts (/media/...)
 //   client/                  the sample client; client/_extras/ the improvements catalogue and
 //   files manifest.json            the published manifest of client/ download/launcher.json   the
-//   launcher update description (version 0.5.4) tls/                     made by the server on its
-//   first start
+//   launcher update description (this build's version) tls/                     made by the server
+//   on its first start
 // One thread.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 
 namespace hm::realm {
 

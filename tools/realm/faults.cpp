@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/ascii.hpp"
+#include "base/ascii.hpp"
 
 namespace hm::realm {
 
@@ -41,7 +41,7 @@ hm::Result<std::optional<std::uint64_t>> optional_u64(const hm::Json& value,
   }
   auto number = hm::member_u64(value, name);
   if (!number) {
-    return hm::fail(number.error());
+    return hm::fail(number.error().text);
   }
   return *number;
 }
@@ -55,7 +55,7 @@ hm::Result<Fault> fault_from_json(const hm::Json& value) {
   Fault fault;
   auto path = hm::member_string(value, "path");
   if (!path) {
-    return hm::fail(path.error());
+    return hm::fail(path.error().text);
   }
   fault.path = *path;
   if (value.contains("status")) {
@@ -68,21 +68,21 @@ hm::Result<Fault> fault_from_json(const hm::Json& value) {
   if (value.contains("body")) {
     auto body = hm::member_string(value, "body");
     if (!body) {
-      return hm::fail(body.error());
+      return hm::fail(body.error().text);
     }
     fault.body = *body;
   }
   if (value.contains("redirect_to")) {
     auto target = hm::member_string(value, "redirect_to");
     if (!target) {
-      return hm::fail(target.error());
+      return hm::fail(target.error().text);
     }
     fault.redirect_to = *target;
   }
   if (value.contains("ignore_range")) {
     auto ignore = hm::member_bool(value, "ignore_range");
     if (!ignore) {
-      return hm::fail(ignore.error());
+      return hm::fail(ignore.error().text);
     }
     fault.ignore_range = *ignore;
   }
@@ -91,7 +91,7 @@ hm::Result<Fault> fault_from_json(const hm::Json& value) {
         std::pair{"times", &fault.times}}) {
     auto number = optional_u64(value, name);
     if (!number) {
-      return hm::fail(number.error());
+      return hm::fail(number.error().text);
     }
     *target = *number;
   }
@@ -99,7 +99,7 @@ hm::Result<Fault> fault_from_json(const hm::Json& value) {
                               std::pair{"stall_before_body_ms", &fault.stall_before_body}}) {
     auto number = optional_u64(value, name);
     if (!number) {
-      return hm::fail(number.error());
+      return hm::fail(number.error().text);
     }
     *target = std::chrono::milliseconds(number->value_or(0));
   }
@@ -184,7 +184,7 @@ void Faults::reload_file_if_changed(const std::filesystem::path& file) {
       for (const auto& item : (*document)["faults"]) {
         auto fault = fault_from_json(item);
         if (!fault) {
-          problem = fault.error();
+          problem = fault.error().text;
           loaded.clear();
           break;
         }

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/json.hpp"
+#include "base/json.hpp"
 #include "realm/file_stamp.hpp"
 
 namespace hm::realm {

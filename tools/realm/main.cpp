@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/atomic_write.hpp"
+#include "base/atomic_write.hpp"
 #include "realm/demo_realm.hpp"
 #include "realm/faults.hpp"
 #include "realm/publish.hpp"
@@ -112,7 +112,7 @@ int run_init(const Arguments& arguments) {
     size = *value;
   }
   auto made = hm::realm::init_realm(arguments.words[0], size);
-  return made ? 0 : failed(made.error());
+  return made ? 0 : failed(made.error().text);
 }
 
 int run_serve(const Arguments& arguments) {
@@ -138,7 +138,7 @@ int run_serve(const Arguments& arguments) {
   auto server = hm::realm::RealmServer::start(
       *root, port, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   if (!server) {
-    return failed(server.error());
+    return failed(server.error().text);
   }
   std::cout << "export HOLLOWMERE_ORIGIN=" << (*server)->origin() << "\n"
             << "export HOLLOWMERE_CA_FILE=" << (*server)->ca_file().string() << std::endl;
@@ -153,7 +153,7 @@ int run_publish(const Arguments& arguments) {
     return usage_error("publish needs DIR/client");
   }
   auto published = hm::realm::publish(arguments.words[0]);
-  return published ? 0 : failed(published.error());
+  return published ? 0 : failed(published.error().text);
 }
 
 int run_sample_client(const Arguments& arguments) {
@@ -163,7 +163,7 @@ int run_sample_client(const Arguments& arguments) {
   }
   auto written =
       hm::realm::write_sample_client(arguments.words[0], *size, !arguments.flag("unpatched"));
-  return written ? 0 : failed(written.error());
+  return written ? 0 : failed(written.error().text);
 }
 
 // The fault options turned into faults.json's member names and types.
@@ -190,7 +190,7 @@ hm::Result<hm::Json> fault_from_arguments(const Arguments& arguments) {
   }
   auto fault = hm::realm::fault_from_json(value);
   if (!fault) {
-    return hm::fail(fault.error());
+    return hm::fail(fault.error().text);
   }
   return hm::realm::fault_to_json(*fault);
 }
@@ -208,7 +208,7 @@ int run_fault(const Arguments& arguments) {
     }
     auto fault = fault_from_arguments(arguments);
     if (!fault) {
-      return usage_error(fault.error());
+      return usage_error(fault.error().text);
     }
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -219,7 +219,7 @@ int run_fault(const Arguments& arguments) {
     document["faults"].push_back(*fault);
   }
   auto written = hm::write_file_atomically(file, document.dump(2) + "\n");
-  return written ? 0 : failed(file.string() + ": " + written.error());
+  return written ? 0 : failed(file.string() + ": " + written.error().text);
 }
 
 int run_revoke(const Arguments& arguments) {
@@ -230,7 +230,7 @@ int run_revoke(const Arguments& arguments) {
   std::filesystem::path file = std::filesystem::path(*root) / "revoked";
   auto now = std::chrono::system_clock::now().time_since_epoch().count();
   auto written = hm::write_file_atomically(file, std::to_string(now) + "\n");
-  return written ? 0 : failed(file.string() + ": " + written.error());
+  return written ? 0 : failed(file.string() + ": " + written.error().text);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 
 namespace hm::realm {
 

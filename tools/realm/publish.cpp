@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/atomic_write.hpp"
-#include "client/sha256.hpp"
+#include "base/atomic_write.hpp"
+#include "base/sha256.hpp"
 
 namespace hm::realm {
 
@@ -69,7 +69,7 @@ hm::Result<void> hash_all(std::vector<Entry>& entries) {
       if (digest) {
         entries[i].sha256 = *digest;
       } else {
-        entries[i].error = entries[i].file.string() + ": " + digest.error();
+        entries[i].error = entries[i].file.string() + ": " + digest.error().text;
       }
     }
   };
@@ -95,7 +95,7 @@ hm::Result<hm::Json> read_json(const std::filesystem::path& path) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto value = hm::parse_json_strict(text);
   if (!value) {
-    return hm::fail(path.string() + ": " + value.error());
+    return hm::fail(path.string() + ": " + value.error().text);
   }
   return value;
 }
@@ -103,7 +103,7 @@ hm::Result<hm::Json> read_json(const std::filesystem::path& path) {
 hm::Result<void> write_json(const std::filesystem::path& path, const hm::Json& value) {
   auto written = hm::write_file_atomically(path, value.dump(2) + "\n");
   if (!written) {
-    return hm::fail(path.string() + ": " + written.error());
+    return hm::fail(path.string() + ": " + written.error().text);
   }
   return hm::ok();
 }
@@ -113,7 +113,7 @@ hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
   std::filesystem::path catalogue_path = extras_dir / "extras.json";
   auto catalogue = read_json(catalogue_path);
   if (!catalogue) {
-    return hm::fail(catalogue.error());
+    return hm::fail(catalogue.error().text);
   }
   if (!catalogue->is_object() || !catalogue->contains("extras") ||
       !(*catalogue)["extras"].is_array()) {
@@ -123,13 +123,13 @@ hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
     auto id = hm::member_string(extra, "id");
     auto files = hm::member_array(extra, "files");
     if (!id || !files) {
-      return hm::fail(catalogue_path.string() + ": " + (id ? files.error() : id.error()));
+      return hm::fail(catalogue_path.string() + ": " + (id ? files.error().text : id.error().text));
     }
     std::uint64_t total = 0;
     for (hm::Json& file : extra["files"]) {
       auto path = hm::member_string(file, "path");
       if (!path) {
-        return hm::fail(catalogue_path.string() + ": " + path.error());
+        return hm::fail(catalogue_path.string() + ": " + path.error().text);
       }
       if (file.contains("url") && !file["url"].is_null()) {
         total += file.value("size", std::uint64_t{0});
@@ -143,7 +143,7 @@ hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
       }
       auto digest = hm::sha256_file(source);
       if (!digest) {
-        return hm::fail(source.string() + ": " + digest.error());
+        return hm::fail(source.string() + ": " + digest.error().text);
       }
       file["size"] = size;
       file["sha256"] = *digest;
@@ -160,10 +160,10 @@ hm::Result<hm::Json> build_manifest(const std::filesystem::path& client_dir,
                                     std::uint64_t generated) {
   auto entries = list_files(client_dir);
   if (!entries) {
-    return hm::fail(entries.error());
+    return hm::fail(entries.error().text);
   }
   if (auto hashed = hash_all(*entries); !hashed) {
-    return hm::fail(hashed.error());
+    return hm::fail(hashed.error().text);
   }
   hm::Json files = hm::Json::array();
   std::uint64_t total = 0;
@@ -195,7 +195,7 @@ hm::Result<void> publish(const std::filesystem::path& client_dir) {
   }
   auto manifest = build_manifest(dir, now);
   if (!manifest) {
-    return hm::fail(manifest.error());
+    return hm::fail(manifest.error().text);
   }
   if (auto written = write_json(target, *manifest); !written) {
     return written;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/json.hpp"
+#include "base/json.hpp"
 
 namespace hm::realm {
 

@@ -17,7 +17,7 @@
 
 #include <httplib.h>
 
-#include "app/json.hpp"
+#include "base/json.hpp"
 #include "realm/accounts.hpp"
 #include "realm/file_stamp.hpp"
 #include "realm/sessions.hpp"
@@ -382,7 +382,7 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start(const std::filesyste
   std::signal(SIGPIPE, SIG_IGN);
   auto tls = ensure_tls(root);
   if (!tls) {
-    return hm::fail(tls.error());
+    return hm::fail(tls.error().text);
   }
   auto impl = std::make_unique<Impl>(std::filesystem::absolute(root), *tls, std::move(log));
   if (!impl->server.is_valid()) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/wow_patch.hpp"
 #include "realm/plain_write.hpp"
+#include "wow/wow_patch.hpp"
 
 namespace hm::realm {
 

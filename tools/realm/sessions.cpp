@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "client/sha256.hpp"
+#include "base/sha256.hpp"
 
 namespace hm::realm {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/atomic_write.hpp"
+#include "base/atomic_write.hpp"
 
 namespace hm::realm {
 
@@ -130,7 +130,7 @@ hm::Result<TlsFiles> ensure_tls(const std::filesystem::path& root) {
         std::tuple{files.cert, pem_of(server.get()) + pem_of(ca.get()), 0644u},
         std::tuple{files.ca, pem_of(ca.get()), 0644u}}) {
     if (auto written = hm::write_file_atomically(path, bytes, mode); !written) {
-      return hm::fail(path.string() + ": " + written.error());
+      return hm::fail(path.string() + ": " + written.error().text);
     }
   }
   return files;

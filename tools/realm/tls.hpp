@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/result.hpp"
+#include "base/result.hpp"
 
 namespace hm::realm {
 

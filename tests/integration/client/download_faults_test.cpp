@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <set>
 
+#include "base/sha256.hpp"
 #include "client/download.hpp"
-#include "client/sha256.hpp"
 #include "download_fixture.hpp"
 
 namespace hm {
@@ -33,7 +33,9 @@ class HookedEvents final : public Events {
  public:
   explicit HookedEvents(std::function<void(const Json&)> on_event)
       : on_event_(std::move(on_event)) {}
-  void emit(std::string_view /*name*/, const Json& payload) override { on_event_(payload); }
+  void progress(const Progress& p) override { on_event_(to_json(p)); }
+  void extra(const ExtraProgress& p) override { on_event_(to_json(p)); }
+  void update(const UpdateProgress& p) override { on_event_(to_json(p)); }
 
  private:
   std::function<void(const Json&)> on_event_;
@@ -47,7 +49,7 @@ TEST_F(DownloadTest, DigestFailureIsRefetchedOnceThenEndsTheRun) {
     f.times = 1;
   });
   auto refetched = download();
-  ASSERT_TRUE(refetched) << refetched.error();
+  ASSERT_TRUE(refetched) << refetched.error().text;
   expect_client_matches(files);
   EXPECT_TRUE(waits().empty()) << "a digest failure is refetched at once";
   const auto requests = file_requests();
@@ -61,7 +63,7 @@ TEST_F(DownloadTest, DigestFailureIsRefetchedOnceThenEndsTheRun) {
   });
   auto failed = download();
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "Файл Data/a.MPQ пришёл повреждённым.");
+  EXPECT_EQ(failed.error().text, "Файл Data/a.MPQ пришёл повреждённым.");
 }
 
 TEST_F(DownloadTest, FlakyFileIsRetriedWithTheBackOffWaits) {
@@ -77,7 +79,7 @@ TEST_F(DownloadTest, FlakyFileIsRetriedWithTheBackOffWaits) {
     f.times = 1;
   });
   auto done = download();
-  ASSERT_TRUE(done) << done.error();
+  ASSERT_TRUE(done) << done.error().text;
   EXPECT_EQ(waits(), (std::vector<std::int64_t>{2, 4, 8}));
   expect_client_matches(files);
   const auto requests = file_requests();
@@ -100,7 +102,7 @@ TEST_F(DownloadTest, RejectedSessionOnAFileIsNotRetried) {
   });
   auto failed = download();
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "AUTH: Сессия устарела, войдите снова.");
+  EXPECT_EQ(failed.error().text, "AUTH: Сессия устарела, войдите снова.");
   EXPECT_TRUE(waits().empty());
   EXPECT_EQ(file_requests().size(), 1U);
 }
@@ -112,7 +114,7 @@ TEST_F(DownloadTest, ServerIgnoringTheRangeRebuildsThePartFromTheBody) {
   test::overwrite(client() / "Wow.exe.part", "stale bytes of an older edition");
   add_fault("/client/Wow.exe", [](realm::Fault& f) { f.ignore_range = true; });
   auto done = download();
-  ASSERT_TRUE(done) << done.error();
+  ASSERT_TRUE(done) << done.error().text;
   ASSERT_EQ(file_requests().size(), 1U);
   EXPECT_EQ(file_requests().front().header("Range"), "bytes=31-");
   expect_client_matches(files);
@@ -132,7 +134,7 @@ TEST_F(DownloadTest, FileFailingForGoodAbandonsTheOthersWhoseDataTheNextRunResum
   context().tunables.pace_bytes_per_second = 1'000'000;
   auto failed = download();
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "Сервер ответил 404 Not Found на файл Wow.exe");
+  EXPECT_EQ(failed.error().text, "Сервер ответил 404 Not Found на файл Wow.exe");
   std::map<std::string, std::uint64_t> left;
   for (const std::string name : {"Data/a.MPQ", "Data/b.MPQ", "Data/c.MPQ"}) {
     left[name] = part_size(client() / name);
@@ -145,7 +147,7 @@ TEST_F(DownloadTest, FileFailingForGoodAbandonsTheOthersWhoseDataTheNextRunResum
   context().tunables.pace_bytes_per_second = 0;
   const auto before = file_requests().size();
   auto resumed = download();
-  ASSERT_TRUE(resumed) << resumed.error();
+  ASSERT_TRUE(resumed) << resumed.error().text;
   expect_client_matches(files);
   const auto requests = file_requests();
   for (std::size_t i = before; i < requests.size(); ++i) {
@@ -169,19 +171,19 @@ TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
   int checks = 0;
   HookedEvents pausing([this, &checks](const Json& payload) {
     if (payload["phase"] == "check" && ++checks == 2) {
-      context().state.pause = true;
+      context().state.jobs.cancel();
     }
   });
   Context paused_context{fixture().state, fixture().platform, fixture().realm, pausing,
                          context().tunables};
   auto paused = run_download(paused_context);
   ASSERT_FALSE(paused);
-  EXPECT_EQ(paused.error(), "PAUSED");
+  EXPECT_EQ(paused.error().text, "PAUSED");
   EXPECT_EQ(state().verified.size(), 2U) << "the file being hashed when pause came is kept";
-  EXPECT_FALSE(context().state.busy);
+  EXPECT_FALSE(context().state.jobs.busy());
 
   auto resumed = download();
-  ASSERT_TRUE(resumed) << resumed.error();
+  ASSERT_TRUE(resumed) << resumed.error().text;
   EXPECT_EQ(progress_events("check").size(), 1U) << "only the third file is read";
   EXPECT_TRUE(file_requests().empty());
 }
@@ -192,21 +194,21 @@ TEST_F(DownloadTest, PauseDuringTransfersStopsAndTheNextRunResumes) {
   context().tunables.pace_bytes_per_second = 2'000'000;
   HookedEvents pausing([this](const Json& payload) {
     if (payload["phase"] == "download") {
-      context().state.pause = true;  // as the pause command does, from another thread
+      context().state.jobs.cancel();  // as the pause command does, from another thread
     }
   });
   Context paused_context{fixture().state, fixture().platform, fixture().realm, pausing,
                          context().tunables};
   auto paused = run_download(paused_context);
   ASSERT_FALSE(paused);
-  EXPECT_EQ(paused.error(), "PAUSED");
+  EXPECT_EQ(paused.error().text, "PAUSED");
   const std::uint64_t kept = part_size(client() / "Wow.exe");
   EXPECT_GT(kept, 0U);
   EXPECT_LT(kept, 3'000'000U);
 
   context().tunables.pace_bytes_per_second = 0;
   auto resumed = download();
-  ASSERT_TRUE(resumed) << resumed.error();
+  ASSERT_TRUE(resumed) << resumed.error().text;
   EXPECT_EQ(file_requests().back().header("Range"), "bytes=" + std::to_string(kept) + "-");
   expect_client_matches(files);
 }
@@ -258,7 +260,7 @@ TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
 
   const auto before = file_requests().size();
   auto resumed = download();
-  ASSERT_TRUE(resumed) << resumed.error();
+  ASSERT_TRUE(resumed) << resumed.error().text;
   expect_client_matches(files);
   const auto requests = file_requests();
   ASSERT_EQ(requests.size(), before + 1) << "only the big file is fetched again";

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.hpp"
-#include "client/local_state.hpp"
+#include "commands/commands.hpp"
 #include "realm/demo_realm.hpp"
 #include "realm/publish.hpp"
 #include "realm/realm_server.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_context.hpp"
+#include "wow/local_state.hpp"
 
 namespace hm::test {
 
@@ -47,9 +47,9 @@ class DownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto made = realm::init_realm(realm_.path(), 64 * 1024);
-    ASSERT_TRUE(made) << made.error();
+    ASSERT_TRUE(made) << made.error().text;
     auto server = realm::RealmServer::start(realm_.path());
-    ASSERT_TRUE(server) << server.error();
+    ASSERT_TRUE(server) << server.error().text;
     server_ = std::move(*server);
     fixture_ = std::make_unique<TestContext>(server_->origin());
     fixture_->realm.ca_file = server_->ca_file().string();
@@ -62,7 +62,7 @@ class DownloadTest : public ::testing::Test {
       waits_.push_back(wait.count());
     };
     auto login = dispatch(context(), "login", Json{{"username", "demo"}, {"password", "demo"}});
-    ASSERT_TRUE(login) << login.error();
+    ASSERT_TRUE(login) << login.error().text;
   }
 
   // Replaces the realm's client with `files` and publishes its manifest.
@@ -74,7 +74,7 @@ class DownloadTest : public ::testing::Test {
     }
     std::filesystem::create_directories(dir);
     auto published = realm::publish(dir);
-    ASSERT_TRUE(published) << published.error();
+    ASSERT_TRUE(published) << published.error().text;
   }
 
   // The published manifest, for tests that bend it.

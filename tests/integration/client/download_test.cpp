@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <set>
 
+#include "base/sha256.hpp"
 #include "client/disk_space.hpp"
-#include "client/inspect.hpp"
-#include "client/sha256.hpp"
 #include "download_fixture.hpp"
+#include "wow/inspect.hpp"
 
 namespace hm {
 namespace {
@@ -28,7 +28,7 @@ const DownloadTest::Files kClient{
 TEST_F(DownloadTest, FirstDownloadThenARecheckThatReadsNothing) {
   publish(kClient);
   auto first = download();
-  ASSERT_TRUE(first) << first.error();
+  ASSERT_TRUE(first) << first.error().text;
   EXPECT_EQ(*first, Json(nullptr));
   expect_client_matches(kClient);
 
@@ -39,7 +39,7 @@ TEST_F(DownloadTest, FirstDownloadThenARecheckThatReadsNothing) {
   EXPECT_EQ(after.verified.size(), kClient.size());
   EXPECT_EQ(after.verified.at("Data/common.MPQ").sha256, sha256_hex(kClient.at("Data/common.MPQ")));
   EXPECT_EQ(test::read_file(client() / "Data/ruRU/realmlist.wtf"), "set realmlist 127.0.0.1\r\n");
-  EXPECT_FALSE(context().state.busy);
+  EXPECT_FALSE(context().state.jobs.busy());
 
   const auto events = fixture().events.sent();
   ASSERT_FALSE(events.empty());
@@ -58,7 +58,7 @@ TEST_F(DownloadTest, FirstDownloadThenARecheckThatReadsNothing) {
   test::overwrite(client() / "Data/ruRU/realmlist.wtf", "set realmlist elsewhere\r\n");
   const auto events_before = fixture().events.sent().size();
   auto again = download();
-  ASSERT_TRUE(again) << again.error();
+  ASSERT_TRUE(again) << again.error().text;
   EXPECT_EQ(requested_paths().size(), fetched.size()) << "nothing fetched again";
   EXPECT_TRUE(progress_events("check").empty()) << "no file read";
   EXPECT_EQ(test::read_file(client() / "Data/ruRU/realmlist.wtf"), "set realmlist 127.0.0.1\r\n");
@@ -73,8 +73,10 @@ TEST_F(DownloadTest, RefusesWithoutTouchingAnything) {
     std::string error;
     bool busy_after;
   };
+  std::optional<JobSlot::Claim> other_job;
   const std::vector<Case> cases{
-      {"busy", [this] { context().state.busy = true; }, "Загрузка уже идёт.", true},
+      {"busy", [&] { other_job.emplace(context().state.jobs.claim(JobKind::kExtra)); },
+       "Загрузка уже идёт.", true},
       {"own client",
        [this] { context().state.update_config([](Config& c) { c.own_client = true; }); },
        "Включён режим «Свой клиент»: лаунчер не проверяет и не меняет файлы. Снимите галочку, "
@@ -88,14 +90,15 @@ TEST_F(DownloadTest, RefusesWithoutTouchingAnything) {
   const Config config = context().state.config();
   for (const auto& c : cases) {
     context().state.update_config([&config](Config& current) { current = config; });
-    context().state.busy = false;
-    context().state.pause = true;
+    other_job.reset();
     c.arrange();
+    context().state.jobs.cancel();
     auto refused = download();
     ASSERT_FALSE(refused) << c.name;
-    EXPECT_EQ(refused.error(), c.error) << c.name;
-    EXPECT_EQ(context().state.busy, c.busy_after) << c.name;
-    EXPECT_EQ(context().state.pause, c.name == "busy") << c.name << ": pause cleared at start";
+    EXPECT_EQ(refused.error().text, c.error) << c.name;
+    EXPECT_EQ(context().state.jobs.busy(), c.busy_after) << c.name;
+    EXPECT_EQ(context().state.jobs.cancel_requested(), c.name == "busy")
+        << c.name << ": cancel cleared when the download claims the slot";
   }
   EXPECT_FALSE(fs::exists(client()));
   EXPECT_TRUE(file_requests().empty());
@@ -110,9 +113,9 @@ TEST_F(DownloadTest, UnsafeManifestNameEndsTheRunBeforeAnythingIsWritten) {
     set_manifest(bent);
     auto refused = download();
     ASSERT_FALSE(refused) << bad;
-    EXPECT_EQ(refused.error(), "Сервер прислал недопустимое имя файла «" + bad +
-                                   "» — загрузка остановлена, ничего не записано. Напишите "
-                                   "владельцу мира.");
+    EXPECT_EQ(refused.error().text, "Сервер прислал недопустимое имя файла «" + bad +
+                                        "» — загрузка остановлена, ничего не записано. Напишите "
+                                        "владельцу мира.");
   }
   EXPECT_FALSE(fs::exists(client()));
   EXPECT_FALSE(fs::exists(realm_dir().path() / "outside.dll"));
@@ -128,12 +131,12 @@ TEST_F(DownloadTest, FreeSpaceOfExactlyEnoughPassesAndOneByteLessFails) {
   fixture().platform.free_bytes = needed + kFreeSpaceHeadroom - 1;
   auto refused = download();
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "Не хватает места на диске: нужно ещё 0.0 ГБ, свободно 0.5 ГБ.");
+  EXPECT_EQ(refused.error().text, "Не хватает места на диске: нужно ещё 0.0 ГБ, свободно 0.5 ГБ.");
   EXPECT_TRUE(file_requests().empty());
 
   fixture().platform.free_bytes = needed + kFreeSpaceHeadroom;
   auto passed = download();
-  ASSERT_TRUE(passed) << passed.error();
+  ASSERT_TRUE(passed) << passed.error().text;
 }
 
 TEST_F(DownloadTest, FetchesLargestFirstAndNeverMoreThanFourAtOnce) {
@@ -150,7 +153,7 @@ TEST_F(DownloadTest, FetchesLargestFirstAndNeverMoreThanFourAtOnce) {
             [](realm::Fault& f) { f.stall_before_body = std::chrono::milliseconds(100); });
 
   auto done = download();
-  ASSERT_TRUE(done) << done.error();
+  ASSERT_TRUE(done) << done.error().text;
   EXPECT_EQ(faults().peak("/client/"), 4U);
 
   // Fetch order: largest first, equal sizes in manifest order (f2 before f9).
@@ -194,7 +197,7 @@ TEST_F(DownloadTest, CheckPassRehashesTouchedFilesAndRefetchesDamagedOnes) {
 
   auto failed = download();
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(),
+  EXPECT_EQ(failed.error().text,
             "Сервер ответил 503 Service Unavailable на файл Data/ruRU/locale-ruRU.MPQ");
   EXPECT_EQ(waits(), (std::vector<std::int64_t>{2, 4, 8, 16, 32, 32})) << "7 tries in all";
   const LocalState after_failure = state();
@@ -218,7 +221,7 @@ TEST_F(DownloadTest, MissingExecutableAfterACompleteDownloadFailsWithTheStampSet
   publish(files);
   auto failed = download();
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "Клиент скачан, но Wow.exe не найден. Напишите владельцу мира.");
+  EXPECT_EQ(failed.error().text, "Клиент скачан, но Wow.exe не найден. Напишите владельцу мира.");
   EXPECT_EQ(state().complete_manifest, manifest()["generated"].get<std::uint64_t>());
   EXPECT_TRUE(progress_events("done").empty());
 }

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <future>
 
+#include "base/sha256.hpp"
 #include "client/client_url.hpp"
-#include "client/fetcher.hpp"
-#include "client/sha256.hpp"
 #include "download_fixture.hpp"
 #include "site/http.hpp"
+#include "transfer/fetcher.hpp"
 
 namespace hm {
 namespace {
@@ -24,7 +24,13 @@ TEST_F(FetchStopTest, PauseOrAbandonEndsAStalledTransfer) {
   publish({{name, bytes}});
   // The limits are far longer than the test's deadline: only the stop can end it in time.
   context().tunables.read_timeout = 30s;
-  const ManifestFile file{name, bytes.size(), sha256_hex(bytes), {}};
+  const TransferItem item{name,
+                          client_file_url(fixture().realm.site_origin, name),
+                          context().state.config().token,
+                          client() / (name + ".part"),
+                          client() / name,
+                          bytes.size(),
+                          sha256_hex(bytes)};
 
   struct Case {
     const char* name;
@@ -36,18 +42,15 @@ TEST_F(FetchStopTest, PauseOrAbandonEndsAStalledTransfer) {
       f.times = 1;
     });
     auto http = http_client(context());
-    ASSERT_TRUE(http) << http.error();
+    ASSERT_TRUE(http) << http.error().text;
     std::atomic<bool> pause{false};
     std::atomic<bool> abandon{false};
-    const FetchJob job{*http,
-                       client_file_url(fixture().realm.site_origin, name),
-                       context().state.config().token,
-                       client() / (name + ".part"),
-                       file,
-                       pause,
-                       &abandon,
-                       [](std::uint64_t, bool) {},
-                       0};
+    const FetchJob job{.http = *http,
+                       .item = item,
+                       .cancel = pause,
+                       .abandon = &abandon,
+                       .sink = [](std::uint64_t, bool) {},
+                       .restart = {}};
     std::filesystem::create_directories(client() / "Data");
     auto fetched = std::async(std::launch::async, [&job] { return fetch_file(job); });
     (c.by_pause ? pause : abandon) = true;
@@ -55,7 +58,7 @@ TEST_F(FetchStopTest, PauseOrAbandonEndsAStalledTransfer) {
     ASSERT_EQ(fetched.wait_for(10s), std::future_status::ready) << c.name;
     auto result = fetched.get();
     ASSERT_FALSE(result) << c.name;
-    EXPECT_EQ(result.error(), kPaused) << c.name;
+    EXPECT_EQ(result.error().text, kPaused) << c.name;
   }
 }
 

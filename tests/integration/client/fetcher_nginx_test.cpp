@@ -12,10 +12,10 @@
 #include <atomic>
 #include <fstream>
 
-#include "client/fetcher.hpp"
-#include "client/sha256.hpp"
+#include "base/sha256.hpp"
 #include "download_fixture.hpp"
 #include "realm/tls.hpp"
+#include "transfer/fetcher.hpp"
 
 extern char** environ;
 
@@ -57,7 +57,7 @@ class NginxFetch : public ::testing::Test {
  protected:
   void SetUp() override {
     auto tls = realm::ensure_tls(temp_.path() / "realm");
-    ASSERT_TRUE(tls) << tls.error();
+    ASSERT_TRUE(tls) << tls.error().text;
     temp_.write("site/client/Data/big.MPQ", bytes_);
     // nginx's workers may run as another user: the served tree must be readable to all.
     fs::permissions(temp_.path(), fs::perms::owner_all | fs::perms::group_read |
@@ -91,8 +91,14 @@ class NginxFetch : public ::testing::Test {
     fixture_ = std::make_unique<test::TestContext>("https://127.0.0.1:" + std::to_string(port));
     fixture_->realm.ca_file = tls->ca.string();
     fixture_->context.tunables.pace_bytes_per_second = 0;
-    url_ = fixture_->realm.site_origin + "/client/Data/big.MPQ";
     part_ = fixture_->temp.path() / "big.MPQ.part";
+    item_ = {"Data/big.MPQ",
+             fixture_->realm.site_origin + "/client/Data/big.MPQ",
+             "token",
+             part_,
+             fixture_->temp.path() / "big.MPQ",
+             bytes_.size(),
+             sha256_hex(bytes_)};
   }
 
   void TearDown() override {
@@ -110,13 +116,10 @@ class NginxFetch : public ::testing::Test {
 
   Result<void> fetch(Counted& counted, std::function<void()> after_fresh = {}) {
     auto http = http_client(fixture_->context);
-    EXPECT_TRUE(http) << http.error();
+    EXPECT_TRUE(http) << http.error().text;
     return fetch_file({.http = *http,
-                       .url = url_,
-                       .token = "token",
-                       .part = part_,
-                       .file = file_,
-                       .pause = fixture_->state.pause,
+                       .item = item_,
+                       .cancel = cancel_,
                        .sink =
                            [&](std::uint64_t bytes, bool fresh) {
                              (fresh ? counted.fresh : counted.reread) += bytes;
@@ -124,22 +127,24 @@ class NginxFetch : public ::testing::Test {
                                after_fresh();
                              }
                            },
+                       .restart = {},
+                       .pacer = nullptr,
                        .pace_bytes_per_second = 0});
   }
 
   const std::string bytes_ = test::file_bytes(3'000'000, 7);
-  const ManifestFile file_{"Data/big.MPQ", bytes_.size(), sha256_hex(bytes_), std::nullopt};
+  std::atomic<bool> cancel_{false};
   test::TempDir temp_;
   bool started_ = false;
   std::unique_ptr<test::TestContext> fixture_;
-  std::string url_;
   fs::path part_;
+  TransferItem item_;
 };
 
 TEST_F(NginxFetch, FetchesWholeThenResumesFromAPartFile) {
   Counted whole;
   auto fetched = fetch(whole);
-  ASSERT_TRUE(fetched) << fetched.error();
+  ASSERT_TRUE(fetched) << fetched.error().text;
   EXPECT_EQ(whole.fresh, bytes_.size());
   EXPECT_EQ(whole.reread, 0U);
   EXPECT_EQ(test::read_file(part_), bytes_);
@@ -148,7 +153,7 @@ TEST_F(NginxFetch, FetchesWholeThenResumesFromAPartFile) {
   test::overwrite(part_, std::string_view(bytes_).substr(0, 1'234'567));
   Counted resumed;
   fetched = fetch(resumed);
-  ASSERT_TRUE(fetched) << fetched.error();
+  ASSERT_TRUE(fetched) << fetched.error().text;
   EXPECT_EQ(resumed.reread, 1'234'567U);
   EXPECT_EQ(resumed.fresh, bytes_.size() - 1'234'567);
   EXPECT_EQ(test::read_file(part_), bytes_);
@@ -156,17 +161,17 @@ TEST_F(NginxFetch, FetchesWholeThenResumesFromAPartFile) {
 
 TEST_F(NginxFetch, PausedTransferResumesToTheRightDigest) {
   Counted first;
-  auto paused = fetch(first, [this] { fixture_->state.pause = true; });
+  auto paused = fetch(first, [this] { cancel_ = true; });
   ASSERT_FALSE(paused);
-  EXPECT_EQ(paused.error(), "PAUSED");
+  EXPECT_EQ(paused.error().text, "PAUSED");
   const std::uint64_t kept = fs::file_size(part_);
   EXPECT_EQ(kept, first.fresh) << "what was counted was written and flushed";
   EXPECT_LT(kept, bytes_.size());
 
-  fixture_->state.pause = false;
+  cancel_ = false;
   Counted second;
   auto resumed = fetch(second);
-  ASSERT_TRUE(resumed) << resumed.error();
+  ASSERT_TRUE(resumed) << resumed.error().text;
   EXPECT_EQ(second.reread, kept);
   EXPECT_EQ(second.fresh, bytes_.size() - kept);
 }

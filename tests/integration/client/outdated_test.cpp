@@ -27,12 +27,13 @@ TEST_F(OutdatedTest, AnswersFalseWithoutARequestWhenThereIsNothingToCompare) {
     std::string name;
     std::function<void()> arrange;
   };
+  std::optional<JobSlot::Claim> running;
   const std::vector<Case> cases{
       {"never completed", [] {}},
       {"download running",
-       [this] {
+       [&] {
          complete_at(1);
-         context().state.busy = true;
+         running.emplace(context().state.jobs.claim(JobKind::kDownload));
        }},
       {"own client",
        [this] {

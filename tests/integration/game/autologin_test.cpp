@@ -1,7 +1,7 @@
 // The login patch placement with its ownership rule, and the ticket request against the realm.
 #include <sys/stat.h>
 
-#include "client/sha256.hpp"
+#include "base/sha256.hpp"
 #include "game/patch_placement.hpp"
 #include "game/ticket.hpp"
 #include "game_fixture.hpp"

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <string>
 
-#include "app/commands.hpp"
-#include "client/local_state.hpp"
+#include "commands/commands.hpp"
 #include "integration/site/realm_fixture.hpp"
 #include "realm/sample_client.hpp"
+#include "wow/local_state.hpp"
 
 namespace hm::test {
 
@@ -32,12 +32,12 @@ class GameTest : public RealmTest {
 
   void write_client(bool patched = true) {
     auto written = realm::write_sample_client(client_, 0, patched);
-    ASSERT_TRUE(written) << written.error();
+    ASSERT_TRUE(written) << written.error().text;
   }
 
   void log_in() {
     auto name = dispatch(context(), "login", Json{{"username", "demo"}, {"password", "demo"}});
-    ASSERT_TRUE(name) << name.error();
+    ASSERT_TRUE(name) << name.error().text;
   }
 
   std::filesystem::path patch_file(const std::string& locale) const {

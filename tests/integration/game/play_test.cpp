@@ -5,12 +5,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "app/handlers.hpp"
-#include "client/inspect.hpp"
+#include "commands/handlers.hpp"
 #include "game/login_patch.hpp"
 #include "game/play.hpp"
 #include "game_fixture.hpp"
 #include "realm/sample_client.hpp"
+#include "wow/inspect.hpp"
 
 namespace hm {
 namespace {
@@ -63,7 +63,7 @@ TEST_F(Play, LoggedInWithAPatchedClientTheGameLogsInByItself) {
   write_client();
   log_in();
   auto result = play(context(), archive());
-  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result) << result.error().text;
   EXPECT_TRUE(*result);
 
   EXPECT_EQ(read_file(client() / "Data/ruRU/realmlist.wtf"), "set realmlist 127.0.0.1\r\n");
@@ -87,7 +87,7 @@ TEST_F(Play, LoggedInWithAPatchedClientTheGameLogsInByItself) {
 TEST_F(Play, WithoutTokenOrNameTheGameStartsWithoutLoginLines) {
   write_client();
   auto result = play(context(), archive());
-  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result) << result.error().text;
   EXPECT_FALSE(*result);
   EXPECT_EQ(ticket_requests(), 0U);
   EXPECT_EQ(config_wtf(),
@@ -114,7 +114,7 @@ TEST_F(Play, WithoutATicketTheNameIsFilledInAndTheResultIsFalse) {
     }
     log_in();
     auto result = play(context(), archive());
-    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(result) << result.error().text;
     EXPECT_FALSE(*result);
     const std::string wtf = config_wtf();
     EXPECT_NE(wtf.find("SET accountName \"demo\"\r\n"), std::string::npos) << wtf;
@@ -153,11 +153,11 @@ TEST_F(Play, AnUnusableClientFailsBeforeWritingAnything) {
     auto result = play(context(), archive());
     ASSERT_FALSE(result);
     if (!c.error_start.empty()) {
-      EXPECT_EQ(result.error(), c.error_start);
+      EXPECT_EQ(result.error().text, c.error_start);
     } else {
       auto checked = check_client(client());
       ASSERT_FALSE(checked);
-      EXPECT_EQ(result.error(), checked.error());
+      EXPECT_EQ(result.error().text, checked.error().text);
     }
     EXPECT_FALSE(std::filesystem::exists(client() / "WTF"));
     EXPECT_FALSE(std::filesystem::exists(client() / "Data/ruRU/realmlist.wtf"));
@@ -210,7 +210,7 @@ TEST_F(Play, ACacheThatCannotBeDeletedIsTriedAgainNextTime) {
       GTEST_SKIP() << "this file system cannot make a file undeletable";
     }
     auto result = play(context(), archive());
-    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(result) << result.error().text;
     EXPECT_EQ(state().wdb_content, std::nullopt);
     EXPECT_EQ(fixture().platform.game_starts().size(), 1U);
   }
@@ -224,14 +224,15 @@ TEST_F(Play, AFailedStartIsTheCommandsError) {
   fixture().platform.start_error = "для запуска игры на Linux нужен Wine.";
   auto result = play(context(), archive());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Не удалось запустить игру: для запуска игры на Linux нужен Wine.");
+  EXPECT_EQ(result.error().text,
+            "Не удалось запустить игру: для запуска игры на Linux нужен Wine.");
 }
 
 TEST_F(Play, TheCommandUsesTheArchiveThisBuildCarries) {
   write_client();
   log_in();
   auto result = handlers::play(context(), Json::object());
-  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result) << result.error().text;
   const bool carried = !embedded_login_patch().empty();
   EXPECT_EQ(*result, carried);
   EXPECT_EQ(std::filesystem::exists(patch_file("ruRU")), carried);

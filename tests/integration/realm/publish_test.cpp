@@ -33,7 +33,7 @@ TEST(Publish, ListsEveryFileSortedWithSizeAndDigestSkippingExtrasAndHiddenNames)
 
   auto manifest = build_manifest(dir.path() / "client", 1700000000);
 
-  ASSERT_TRUE(manifest) << manifest.error();
+  ASSERT_TRUE(manifest) << manifest.error().text;
   hm::Json expected_files = hm::Json::array();
   for (auto [path, size, digest] : {
            std::tuple{"Data/Z.MPQ", 3, kDigestOfAbc},
@@ -65,7 +65,7 @@ TEST(Publish, WritesTheManifestBesideTheClientAndFillsTheImprovementRecords) {
 
   auto published = publish(dir.path() / "client/");
 
-  ASSERT_TRUE(published) << published.error();
+  ASSERT_TRUE(published) << published.error().text;
   auto manifest = hm::parse_json_strict(hm::test::read_file(dir.path() / "manifest.json"));
   ASSERT_TRUE(manifest);
   ASSERT_EQ((*manifest)["files"].size(), 1u);
@@ -104,7 +104,7 @@ TEST(Publish, FailsOnAMissingImprovementFile) {
   auto published = publish(dir.path() / "client");
 
   ASSERT_FALSE(published);
-  EXPECT_NE(published.error().find("G.toc"), std::string::npos) << published.error();
+  EXPECT_NE(published.error().text.find("G.toc"), std::string::npos) << published.error().text;
 }
 
 }  // namespace

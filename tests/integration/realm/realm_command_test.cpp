@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/json.hpp"
+#include "base/json.hpp"
 #include "https_client.hpp"
 #include "realm/demo_realm.hpp"
 #include "support/temp_dir.hpp"

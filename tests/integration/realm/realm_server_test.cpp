@@ -6,8 +6,8 @@
 
 #include <future>
 
-#include "app/atomic_write.hpp"
-#include "app/json.hpp"
+#include "base/atomic_write.hpp"
+#include "base/json.hpp"
 #include "https_client.hpp"
 #include "realm/demo_realm.hpp"
 #include "support/temp_dir.hpp"
@@ -35,7 +35,7 @@ class RealmServerTest : public ::testing::Test {
   void SetUp() override {
     dir_ = realm_->path();
     auto started = RealmServer::start(dir_);
-    ASSERT_TRUE(started) << started.error();
+    ASSERT_TRUE(started) << started.error().text;
     server_ = std::move(*started);
     file_ = hm::test::read_file(dir_ / "client/Data/common.MPQ");
     ASSERT_GT(file_.size(), 100000u);

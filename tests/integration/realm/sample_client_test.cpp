@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/wow_patch.hpp"
 #include "realm/publish.hpp"
 #include "support/temp_dir.hpp"
+#include "wow/wow_patch.hpp"
 
 namespace hm::realm {
 namespace {

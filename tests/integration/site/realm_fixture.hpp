@@ -37,7 +37,7 @@ class RealmTest : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new TempDir();
     auto made = realm::init_realm(folder_->path(), 64 * 1024);
-    ASSERT_TRUE(made) << made.error();
+    ASSERT_TRUE(made) << made.error().text;
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -54,7 +54,7 @@ class RealmTest : public ::testing::Test {
   // Another server on the same realm folder (another port, so another origin).
   static std::unique_ptr<realm::RealmServer> start_server() {
     auto server = realm::RealmServer::start(folder_->path());
-    EXPECT_TRUE(server) << server.error();
+    EXPECT_TRUE(server) << server.error().text;
     return server ? std::move(*server) : nullptr;
   }
 

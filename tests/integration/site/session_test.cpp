@@ -1,6 +1,6 @@
 // login, check_session and logout against the dev realm's account API.
-#include "app/commands.hpp"
-#include "app/config.hpp"
+#include "commands/commands.hpp"
+#include "core/config.hpp"
 #include "realm_fixture.hpp"
 #include "site/errors.hpp"
 
@@ -17,7 +17,7 @@ Json credentials(std::string_view name, std::string_view password) {
 
 TEST_F(Session, LoginStoresTheSitesTokenAndSpelling) {
   auto name = dispatch(context(), "login", credentials("DEMO", "demo"));
-  ASSERT_TRUE(name) << name.error();
+  ASSERT_TRUE(name) << name.error().text;
   EXPECT_EQ(*name, "demo");
 
   const Config saved = load_config(fixture().platform);
@@ -41,8 +41,9 @@ TEST_F(Session, RefusedOrMalformedLoginsLeaveTheSettingsAlone) {
 
   auto wrong = dispatch(context(), "login", credentials("demo", "wrong"));
   ASSERT_FALSE(wrong);
-  EXPECT_FALSE(wrong.error().empty());
-  EXPECT_FALSE(wrong.error().starts_with("Сервер ответил")) << "the site's own detail is shown";
+  EXPECT_FALSE(wrong.error().text.empty());
+  EXPECT_FALSE(wrong.error().text.starts_with("Сервер ответил"))
+      << "the site's own detail is shown";
 
   struct Case {
     int status;
@@ -61,13 +62,13 @@ TEST_F(Session, RefusedOrMalformedLoginsLeaveTheSettingsAlone) {
     faults().add(test::forced_reply("/api/launcher/login", c.status, c.body));
     auto result = dispatch(context(), "login", credentials("demo", "demo"));
     ASSERT_FALSE(result) << c.body;
-    EXPECT_EQ(result.error(), c.text) << c.body;
+    EXPECT_EQ(result.error().text, c.text) << c.body;
   }
   faults().clear();
   faults().add(test::forced_reply("/api/launcher/login", 200, "<html>"));
   auto not_json = dispatch(context(), "login", credentials("demo", "demo"));
   ASSERT_FALSE(not_json);
-  EXPECT_FALSE(not_json.error().starts_with("Неверный ответ сервера")) << "no prefix here";
+  EXPECT_FALSE(not_json.error().text.starts_with("Неверный ответ сервера")) << "no prefix here";
 
   EXPECT_EQ(fixture().state.config(), before);
   EXPECT_EQ(load_config(fixture().platform), Config{}) << "nothing was saved";
@@ -75,7 +76,7 @@ TEST_F(Session, RefusedOrMalformedLoginsLeaveTheSettingsAlone) {
 
 TEST_F(Session, CheckSessionEndsTheSessionOnlyOn401) {
   auto no_token = dispatch(context(), "check_session", Json::object());
-  ASSERT_TRUE(no_token) << no_token.error();
+  ASSERT_TRUE(no_token) << no_token.error().text;
   EXPECT_EQ(*no_token, false);
   EXPECT_TRUE(faults().requests_to("/api/launcher/me").empty()) << "nothing is sent";
 
@@ -83,7 +84,7 @@ TEST_F(Session, CheckSessionEndsTheSessionOnlyOn401) {
   const std::string token = *fixture().state.config().token;
 
   auto valid = dispatch(context(), "check_session", Json::object());
-  ASSERT_TRUE(valid) << valid.error();
+  ASSERT_TRUE(valid) << valid.error().text;
   EXPECT_EQ(*valid, true);
   const auto asked = faults().requests_to("/api/launcher/me");
   ASSERT_EQ(asked.size(), 1U);
@@ -101,14 +102,14 @@ TEST_F(Session, CheckSessionEndsTheSessionOnlyOn401) {
   const std::string origin = fixture().realm.site_origin;
   fixture().realm.site_origin = "https://127.0.0.1:1";  // nothing listens there
   auto offline = dispatch(context(), "check_session", Json::object());
-  ASSERT_TRUE(offline) << offline.error();
+  ASSERT_TRUE(offline) << offline.error().text;
   EXPECT_EQ(*offline, true);
   EXPECT_EQ(fixture().state.config().token, token);
   fixture().realm.site_origin = origin;
 
   server().revoke_tokens();
   auto revoked = dispatch(context(), "check_session", Json::object());
-  ASSERT_TRUE(revoked) << revoked.error();
+  ASSERT_TRUE(revoked) << revoked.error().text;
   EXPECT_EQ(*revoked, false);
   const Config saved = load_config(fixture().platform);
   EXPECT_EQ(saved.token, std::nullopt);
@@ -119,9 +120,9 @@ TEST_F(Session, CheckSessionEndsTheSessionOnlyOn401) {
 TEST_F(Session, LogoutAsksDownloadsToStopAndKeepsTheName) {
   ASSERT_TRUE(dispatch(context(), "login", credentials("demo", "demo")));
   auto result = dispatch(context(), "logout", Json::object());
-  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result) << result.error().text;
   EXPECT_EQ(*result, nullptr);
-  EXPECT_TRUE(fixture().state.pause.load());
+  EXPECT_TRUE(fixture().state.jobs.cancel_requested());
   const Config saved = load_config(fixture().platform);
   EXPECT_EQ(saved.token, std::nullopt);
   EXPECT_EQ(saved.username, "demo");

@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/commands.hpp"
+#include "commands/commands.hpp"
 #include "realm_fixture.hpp"
 #include "site/errors.hpp"
 #include "site/http.hpp"
@@ -66,7 +66,7 @@ TEST_F(SiteHttp, ForcedRepliesGiveTheirSentences) {
     faults().add(test::forced_reply("/api/status", c.status, c.body));
     auto result = dispatch(context(), "realm", Json::object());
     ASSERT_FALSE(result) << c.status;
-    EXPECT_EQ(result.error(), c.text) << c.status;
+    EXPECT_EQ(result.error().text, c.text) << c.status;
   }
 }
 
@@ -76,7 +76,7 @@ TEST_F(SiteHttp, AnOkReplyThatIsNotJsonOrBreaksOffIsABadReply) {
   for (const char* command : {"news", "realm"}) {
     auto result = dispatch(context(), command, Json::object());
     ASSERT_FALSE(result) << command;
-    EXPECT_TRUE(result.error().starts_with("Неверный ответ сервера: ")) << result.error();
+    EXPECT_TRUE(result.error().text.starts_with("Неверный ответ сервера: ")) << result.error().text;
   }
 }
 
@@ -84,12 +84,12 @@ TEST_F(SiteHttp, RealmAndNewsHandTheDocumentsOverUnchangedWithTheUserAgent) {
   for (const auto& [command, file] :
        {std::pair{"realm", "status.json"}, std::pair{"news", "news.json"}}) {
     auto result = dispatch(context(), command, Json::object());
-    ASSERT_TRUE(result) << result.error();
+    ASSERT_TRUE(result) << result.error().text;
     EXPECT_EQ(*result, Json::parse(test::read_file(realm_dir() / file))) << command;
   }
   faults().add(test::forced_reply("/api/status", 200, R"({"online":false,"extra":[1]})"));
   auto unknown_members = dispatch(context(), "realm", Json::object());
-  ASSERT_TRUE(unknown_members) << unknown_members.error();
+  ASSERT_TRUE(unknown_members) << unknown_members.error().text;
   EXPECT_EQ(unknown_members->dump(), R"({"online":false,"extra":[1]})");
 
   for (const auto& request : faults().requests()) {
@@ -106,18 +106,18 @@ TEST_F(SiteHttp, EveryKindOfSilenceIsNoConnection) {
   fixture().realm.site_origin = refused.origin();
   auto refused_result = get_json(context(), "/api/status");
   ASSERT_FALSE(refused_result);
-  EXPECT_EQ(refused_result.error(), no_connection) << "refused port";
+  EXPECT_EQ(refused_result.error().text, no_connection) << "refused port";
 
   SilentPort mute(/*listening=*/true);  // connects, but the TLS handshake never gets an answer
   fixture().realm.site_origin = mute.origin();
   auto mute_result = get_json(context(), "/api/status");
   ASSERT_FALSE(mute_result);
-  EXPECT_EQ(mute_result.error(), no_connection) << "silent listener";
+  EXPECT_EQ(mute_result.error().text, no_connection) << "silent listener";
 
   fixture().realm.site_origin = "https://no-such-host.invalid";
   auto unresolved = get_json(context(), "/api/status");
   ASSERT_FALSE(unresolved);
-  EXPECT_EQ(unresolved.error(), no_connection) << "unknown host";
+  EXPECT_EQ(unresolved.error().text, no_connection) << "unknown host";
 
   // The realm answers the connection, then keeps quiet before the reply or in its body.
   fixture().realm.site_origin = server().origin();
@@ -126,7 +126,7 @@ TEST_F(SiteHttp, EveryKindOfSilenceIsNoConnection) {
   for (const char* path : {"/api/status", "/api/news"}) {
     auto stalled = get_json(context(), path);
     ASSERT_FALSE(stalled) << path;
-    EXPECT_EQ(stalled.error(), no_connection) << path;
+    EXPECT_EQ(stalled.error().text, no_connection) << path;
   }
 }
 
@@ -134,13 +134,14 @@ TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkError) {
   fixture().realm.ca_file.clear();
   auto result = get_json(context(), "/api/status");
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().starts_with("Ошибка сети: ")) << result.error();
+  EXPECT_TRUE(result.error().text.starts_with("Ошибка сети: ")) << result.error().text;
 
   test::TempDir folder;
   fixture().realm.ca_file = folder.write("ca.pem", "not a certificate").string();
   auto unreadable = get_json(context(), "/api/status");
   ASSERT_FALSE(unreadable);
-  EXPECT_FALSE(unreadable.error().starts_with("Ошибка сети: ")) << "the client cannot be built";
+  EXPECT_FALSE(unreadable.error().text.starts_with("Ошибка сети: "))
+      << "the client cannot be built";
 }
 
 TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
@@ -152,7 +153,8 @@ TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
   for (const char* path : {"/api/status", "/api/news"}) {
     auto result = get_json(context(), path);
     ASSERT_FALSE(result) << path;
-    EXPECT_TRUE(result.error().starts_with("Ошибка сети: ")) << path << ": " << result.error();
+    EXPECT_TRUE(result.error().text.starts_with("Ошибка сети: "))
+        << path << ": " << result.error().text;
   }
   EXPECT_EQ(faults().requests_to("/api/status").size(), 1U);
   EXPECT_EQ(faults().requests_to("/api/news").size(), 11U);  // the first and 10 redirects
@@ -168,7 +170,7 @@ TEST_F(SiteHttp, TheTokenStaysWithTheSiteOrigin) {
   faults().add(test::fault_on("/api/news", [&](auto& f) { f.redirect_to = other->origin(); }));
 
   auto client = http_client(context());
-  ASSERT_TRUE(client) << client.error();
+  ASSERT_TRUE(client) << client.error().text;
   for (const char* path : {"/api/status", "/api/news"}) {
     auto reply = client->send(with_token(get_request(server().origin() + path), "s3cret"));
     ASSERT_TRUE(reply) << reply.error().description;
@@ -185,7 +187,7 @@ TEST_F(SiteHttp, TheTokenStaysWithTheSiteOrigin) {
 
 TEST_F(SiteHttp, AStreamStopsWhenItsHandlerSaysSo) {
   auto client = http_client(context());
-  ASSERT_TRUE(client) << client.error();
+  ASSERT_TRUE(client) << client.error().text;
   long seen_status = 0;
   auto stopped_at_head = client->stream(
       get_request(server().origin() + "/api/news"),

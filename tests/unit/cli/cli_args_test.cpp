@@ -46,10 +46,10 @@ TEST(CliArgs, BuildsTheArgumentObjectOrExplainsTheMistake) {
     std::string shown = c.words.empty() ? "(nothing)" : std::string(c.words[0]);
     if (c.command.empty()) {
       ASSERT_FALSE(call) << shown;
-      EXPECT_EQ(call.error(), c.error) << shown;
+      EXPECT_EQ(call.error().text, c.error) << shown;
       continue;
     }
-    ASSERT_TRUE(call) << shown << ": " << call.error();
+    ASSERT_TRUE(call) << shown << ": " << call.error().text;
     EXPECT_EQ(call->command->name, c.command);
     EXPECT_EQ(call->args, c.args) << shown;
   }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/json.hpp"
+#include "base/json.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hm {

@@ -1,7 +1,7 @@
 // pick_dir and set_own_client: busy refusal, the dialog, the client check and the saved settings.
 #include <gtest/gtest.h>
 
-#include "app/commands.hpp"
+#include "commands/commands.hpp"
 #include "support/test_context.hpp"
 #include "unit/client/sample_client.hpp"
 
@@ -17,14 +17,14 @@ Result<Json> own_client(test::TestContext& t, bool enabled) {
 TEST(FolderCommands, RefuseWhileBusyWithoutShowingTheDialog) {
   test::TestContext t;
   t.platform.picked_folder = t.temp.path() / "elsewhere";
-  BusyClaim claim(t.state.busy);
+  auto claim = t.state.jobs.claim(JobKind::kDownload);
   for (const auto& [name, args] :
        std::vector<std::pair<std::string, Json>>{{"pick_dir", Json::object()},
                                                  {"set_own_client", Json{{"enabled", true}}},
                                                  {"set_own_client", Json{{"enabled", false}}}}) {
     auto result = dispatch(t.context, name, args);
     ASSERT_FALSE(result) << name;
-    EXPECT_EQ(result.error(), "Сначала поставьте загрузку на паузу.");
+    EXPECT_EQ(result.error().text, "Сначала поставьте загрузку на паузу.");
   }
   EXPECT_TRUE(t.platform.dialog_titles().empty());
   EXPECT_EQ(t.state.config(), Config{});
@@ -58,7 +58,7 @@ TEST(PickDir, ASaveFailureIsTheErrorButTheFolderStaysChosen) {
   t.platform.picked_folder = t.temp.path() / "wow";
   auto result = dispatch(t.context, "pick_dir", Json::object());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Not a directory");
+  EXPECT_EQ(result.error().text, "Не удалось сохранить настройки: Not a directory");
   EXPECT_EQ(t.state.config().install_dir, (t.temp.path() / "wow").string());
 }
 
@@ -66,7 +66,7 @@ TEST(SetOwnClient, SwitchingOnChecksTheClientFolder) {
   test::TestContext t;
   auto refused = own_client(t, true);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "В этой папке нет Wow.exe — укажите папку вашего клиента.");
+  EXPECT_EQ(refused.error().text, "В этой папке нет Wow.exe — укажите папку вашего клиента.");
   EXPECT_FALSE(t.state.config().own_client);
 
   fs::path chosen = t.temp.path() / "wow";

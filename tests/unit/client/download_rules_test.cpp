@@ -2,12 +2,12 @@
 // free-space test and its wording, and digests across the 1 MiB read boundary.
 #include <gtest/gtest.h>
 
+#include "base/safe_path.hpp"
+#include "base/sha256.hpp"
 #include "client/client_url.hpp"
 #include "client/disk_space.hpp"
 #include "client/download.hpp"
 #include "client/manifest.hpp"
-#include "client/safe_path.hpp"
-#include "client/sha256.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_dir.hpp"
 
@@ -64,7 +64,7 @@ std::string manifest_text(std::string_view without = "", std::string_view file =
 
 TEST(ParseManifest, ReadsTheFiveMembersAndIgnoresOthers) {
   auto manifest = parse_manifest(manifest_text());
-  ASSERT_TRUE(manifest) << manifest.error();
+  ASSERT_TRUE(manifest) << manifest.error().text;
   EXPECT_EQ(manifest->generated, 7U);
   EXPECT_EQ(manifest->total, 10U);
   EXPECT_EQ(manifest->exe, "Wow.exe");
@@ -74,7 +74,7 @@ TEST(ParseManifest, ReadsTheFiveMembersAndIgnoresOthers) {
 
   auto with_url = parse_manifest(
       manifest_text("", R"({"path":"a","size":1,"sha256":"x","url":"https://u/a"})"));
-  ASSERT_TRUE(with_url) << with_url.error();
+  ASSERT_TRUE(with_url) << with_url.error().text;
   EXPECT_EQ(with_url->files[0].url, "https://u/a");
   EXPECT_TRUE(
       parse_manifest(manifest_text("", R"({"path":"a","size":1,"sha256":"x","url":null})")));
@@ -95,7 +95,7 @@ TEST(ParseManifest, RejectsMissingOrMistypedMembers) {
   for (const auto& [text, error] : cases) {
     auto manifest = parse_manifest(text);
     ASSERT_FALSE(manifest) << text;
-    EXPECT_EQ(manifest.error(), error);
+    EXPECT_EQ(manifest.error().text, error);
   }
 }
 
@@ -144,7 +144,8 @@ TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
   platform.free_bytes = needed + kFreeSpaceHeadroom - 1;
   auto refused = check_free_space(platform, temp.path(), needed);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "Не хватает места на диске: нужно ещё 16.2 ГБ, свободно 16.8 ГБ.");
+  EXPECT_EQ(refused.error().text,
+            "Не хватает места на диске: нужно ещё 16.2 ГБ, свободно 16.8 ГБ.");
 
   platform.free_bytes = 0;
   EXPECT_TRUE(check_free_space(platform, temp.path(), 0)) << "nothing to fetch skips the test";

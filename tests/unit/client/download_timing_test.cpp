@@ -5,10 +5,11 @@
 #include <future>
 #include <thread>
 
-#include "client/abandon.hpp"
-#include "client/pacer.hpp"
-#include "client/progress.hpp"
+#include "client/download.hpp"
+#include "core/pacer.hpp"
 #include "support/test_context.hpp"
+#include "transfer/abandon.hpp"
+#include "transfer/progress.hpp"
 
 namespace hm {
 namespace {
@@ -48,7 +49,9 @@ class ProgressTrackerTest : public ::testing::Test {
  protected:
   Clock::time_point now_{100s};
   test::RecordingEvents events_;
-  ProgressTracker tracker_{events_, 10'000, 1'000, [this] { return now_; }};
+  ProgressTracker tracker_{
+      [this](const ProgressTick& tick) { events_.progress(download_progress(tick)); }, 500ms,
+      10'000, 1'000, [this] { return now_; }};
 
   std::vector<Json> payloads() const {
     std::vector<Json> out;

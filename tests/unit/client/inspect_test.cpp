@@ -1,6 +1,6 @@
 // Client folder inspection: the Wow.exe version scan, the client check's verdicts, locale
 // folders, the patch-name shape and the expansion of client-relative names.
-#include "client/inspect.hpp"
+#include "wow/inspect.hpp"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST(CheckClient, GivesThePlayersTextForEachFault) {
       fs::create_directories(temp.path() / "Data" / dir);
     }
     auto checked = check_client(temp.path());
-    EXPECT_EQ(checked ? "" : checked.error(), c.error) << c.name;
+    EXPECT_EQ(checked ? "" : checked.error().text, c.error) << c.name;
   }
 }
 
@@ -89,7 +89,7 @@ TEST(CheckClient, AWowExeThatCannotBeReadHasNoVersion) {
   fs::create_directories(temp.path() / "Data" / "ruRU");
   auto checked = check_client(temp.path());
   ASSERT_FALSE(checked);
-  EXPECT_EQ(checked.error(), "Не удалось прочитать версию Wow.exe.");
+  EXPECT_EQ(checked.error().text, "Не удалось прочитать версию Wow.exe.");
 }
 
 TEST(LocaleDirs, KeepsOnlyFoldersNamedLikeALocale) {

@@ -1,10 +1,10 @@
 // The per-client state file: its all-or-nothing reading and its compact text.
-#include "client/local_state.hpp"
+#include "wow/local_state.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/config.hpp"
+#include "core/config.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hm {
@@ -98,7 +98,7 @@ TEST(LocalStateFile, SaveFailsWithTheSystemsTextWhenTheFolderCannotBeMade) {
   auto blocker = temp.write("client", "a file where the client folder should be");
   auto saved = save_state(blocker, {});
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error(), "Not a directory");
+  EXPECT_EQ(saved.error().text, "Not a directory");
 }
 
 }  // namespace

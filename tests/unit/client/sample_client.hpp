@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "client/inspect.hpp"
+#include "wow/inspect.hpp"
 
 namespace hm::test {
 

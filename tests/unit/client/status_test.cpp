@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands.hpp"
-#include "client/local_state.hpp"
+#include "commands/commands.hpp"
 #include "support/test_context.hpp"
 #include "unit/client/sample_client.hpp"
+#include "wow/local_state.hpp"
 
 namespace hm {
 namespace {
@@ -119,7 +119,7 @@ TEST(Status, OwnClientModeFollowsTheClientCheckAlone) {
 
 TEST(Status, ReportsTheBusyFlag) {
   test::TestContext t;
-  BusyClaim claim(t.state.busy);
+  auto claim = t.state.jobs.claim(JobKind::kDownload);
   EXPECT_TRUE(status_of(t)["busy"]);
 }
 

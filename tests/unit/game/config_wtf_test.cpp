@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "game/cvars.hpp"
-#include "game/login_settings.hpp"
-#include "game/realmlist.hpp"
 #include "support/temp_dir.hpp"
+#include "wow/cvars.hpp"
+#include "wow/login_settings.hpp"
+#include "wow/realmlist.hpp"
 
 namespace hm {
 namespace {
@@ -36,7 +36,7 @@ TEST_P(SetCvarsTable, RewritesTheFileAndReportsThePreviousValues) {
     client.write("WTF/Config.wtf", *c.before);
   }
   auto result = set_cvars(client.path(), c.changes);
-  ASSERT_TRUE(result) << result.error();
+  ASSERT_TRUE(result) << result.error().text;
   EXPECT_EQ(read_file(client.path() / "WTF/Config.wtf"), c.after);
   EXPECT_EQ(*result, c.result);
 }

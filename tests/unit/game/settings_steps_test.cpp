@@ -2,9 +2,9 @@
 // LocalState.defaults advances, over the plays of one client.
 #include <gtest/gtest.h>
 
-#include "client/local_state.hpp"
 #include "game/settings_steps.hpp"
 #include "support/temp_dir.hpp"
+#include "wow/local_state.hpp"
 
 namespace hm {
 namespace {

@@ -1,7 +1,7 @@
 // The patched-Wow.exe test: all six byte runs at their offsets, nothing less.
 #include <gtest/gtest.h>
 
-#include "game/wow_patch.hpp"
+#include "wow/wow_patch.hpp"
 
 namespace hm {
 namespace {

@@ -24,7 +24,8 @@ TEST(ServerError, WordsTheReplyAsThePlayerSeesIt) {
       {418, "", "Сервер ответил ошибкой 418 <unknown status code>. Попробуйте позже."},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(server_error(c.status, c.body), c.text) << c.status << " " << c.body;
+    EXPECT_EQ(server_error(c.status, c.body), (Error{ErrorCode::kServer, c.text}))
+        << c.status << " " << c.body;
   }
 }
 
@@ -39,9 +40,10 @@ TEST(StatusText, GivesTheRegisteredPhraseOrTheUnknownMarker) {
 
 TEST(NetworkError, NoConnectionHasItsOwnSentenceAndEverythingElseIsPrefixed) {
   EXPECT_EQ(network_error({TransportFailure::kNoConnection, "Connection refused", std::nullopt}),
-            "Нет связи с сервером. Проверьте интернет и попробуйте ещё раз.");
+            (Error{ErrorCode::kNetwork,
+                   "Нет связи с сервером. Проверьте интернет и попробуйте ещё раз."}));
   EXPECT_EQ(network_error({TransportFailure::kOther, "SSL certificate problem", std::nullopt}),
-            "Ошибка сети: SSL certificate problem");
+            (Error{ErrorCode::kNetwork, "Ошибка сети: SSL certificate problem"}));
 }
 
 }  // namespace

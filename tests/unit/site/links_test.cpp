@@ -1,6 +1,6 @@
 // open_site and open_url through the command table: which addresses reach the browser, and
 // the texts of the refusals.
-#include "app/commands.hpp"
+#include "commands/commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST(Links, OpenOnlyTheSiteAndAllowedHostsWithCleanAddresses) {
       EXPECT_EQ(urls.front(), c.outcome) << c.input;
     } else {
       EXPECT_EQ(urls.size(), c.browser_error ? 1U : 0U) << c.input;  // tried only when allowed
-      EXPECT_EQ(result.error(), c.outcome) << c.command << " " << c.input;
+      EXPECT_EQ(result.error().text, c.outcome) << c.command << " " << c.input;
     }
   }
 }

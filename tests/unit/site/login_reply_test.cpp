@@ -8,7 +8,7 @@ namespace {
 
 TEST(LoginReply, DecodesStrictly) {
   auto good = parse_login_reply(R"({"token":"t1","username":"Demo","role":"player"})");
-  ASSERT_TRUE(good) << good.error();
+  ASSERT_TRUE(good) << good.error().text;
   EXPECT_EQ(good->token, "t1");
   EXPECT_EQ(good->username, "Demo");
 
@@ -26,7 +26,7 @@ TEST(LoginReply, DecodesStrictly) {
   for (const auto& c : bad) {
     auto reply = parse_login_reply(c.body);
     ASSERT_FALSE(reply) << c.body;
-    EXPECT_EQ(reply.error(), c.error) << c.body;
+    EXPECT_EQ(reply.error().text, c.error) << c.body;
   }
   EXPECT_FALSE(parse_login_reply("")) << "an empty body";
 }

@@ -1,0 +1,38 @@
+// JSON for the whole program: ordered objects (members are written in the order they were set)
+// and the strict reader used for every record with required members.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "base/result.hpp"
+
+namespace hm {
+
+using Json = nlohmann::ordered_json;
+
+// Parses one JSON value (surrounding white space allowed, nothing after it). A repeated member
+// name in any object is an error. The error is a short English description of the fault, meant
+// to follow a player's sentence such as "Неверный ответ сервера: ".
+// JsonType nlohmann::json (sorted objects) suits large objects read by name: an ordered object
+// looks a member up, and the parser inserts each one, by a linear search.
+template <typename JsonType = Json>
+Result<JsonType> parse_json_strict(std::string_view text);
+extern template Result<Json> parse_json_strict<Json>(std::string_view text);
+extern template Result<nlohmann::json> parse_json_strict<nlohmann::json>(std::string_view text);
+
+// Typed member access for strict records: a missing member or one of another type is an error
+// naming the member.
+Result<std::string> member_string(const Json& object, std::string_view name);
+Result<std::uint64_t> member_u64(const Json& object, std::string_view name);
+Result<bool> member_bool(const Json& object, std::string_view name);
+Result<const Json*> member_array(const Json& object, std::string_view name);
+// Optional text: absent or null gives nullopt; another type is an error.
+Result<std::optional<std::string>> member_optional_string(const Json& object,
+                                                          std::string_view name);
+
+}  // namespace hm

@@ -1,0 +1,89 @@
+// SHA-256 through OpenSSL's EVP interface (which uses the CPU's SHA extensions when present).
+#include "base/sha256.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <openssl/evp.h>
+
+namespace hm {
+
+namespace {
+
+// Fetched once: looking the algorithm up per digest costs more than hashing a small file.
+const EVP_MD* sha256_algorithm() {
+  static EVP_MD* algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return algorithm;
+}
+
+}  // namespace
+
+std::string to_hex(std::span<const unsigned char> bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(2 * bytes.size(), '0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text[2 * i] = kDigits[bytes[i] >> 4];
+    text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
+  }
+  return text;
+}
+
+void Sha256::Free::operator()(evp_md_ctx_st* context) const {
+  EVP_MD_CTX_free(context);
+}
+
+Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
+  reset();
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::reset() {
+  EVP_DigestInit_ex(context_.get(), sha256_algorithm(), nullptr);
+}
+
+void Sha256::update(std::string_view bytes) {
+  EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size());
+}
+
+std::string Sha256::finish() {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned length = 0;
+  EVP_DigestFinal_ex(context_.get(), digest, &length);
+  return to_hex({digest, length});
+}
+
+std::string sha256_hex(std::string_view bytes) {
+  Sha256 digest;
+  digest.update(bytes);
+  return digest.finish();
+}
+
+Result<std::string> sha256_file(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    return fail(std::strerror(errno));
+  }
+  // Unbuffered: each 1 MiB read goes straight to the system.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  std::vector<char> block(kHashReadBlock);
+  Sha256 digest;
+  while (true) {
+    std::size_t got = std::fread(block.data(), 1, block.size(), file);
+    digest.update(std::string_view(block.data(), got));
+    if (got < block.size()) {
+      break;
+    }
+  }
+  bool failed = std::ferror(file) != 0;
+  int error = errno;
+  std::fclose(file);
+  if (failed) {
+    return fail(std::strerror(error));
+  }
+  return digest.finish();
+}
+
+}  // namespace hm

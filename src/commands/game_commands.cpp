@@ -1,0 +1,16 @@
+// Command handler of the game launch: play with the archive this build carries.
+#include "commands/handlers.hpp"
+#include "game/login_patch.hpp"
+#include "game/play.hpp"
+
+namespace hm::handlers {
+
+Result<Json> play(Context& context, const Json& /*args*/) {
+  auto autologin = hm::play(context, embedded_login_patch());
+  if (!autologin) {
+    return std::unexpected(autologin.error());
+  }
+  return Json(*autologin);
+}
+
+}  // namespace hm::handlers

@@ -1,0 +1,38 @@
+// The handlers behind the command table, one per command, each defined in the module that owns
+// the behaviour. Arguments have been checked against the table before a handler runs.
+#pragma once
+
+#include "base/json.hpp"
+#include "base/result.hpp"
+#include "core/context.hpp"
+
+namespace hm::handlers {
+
+// src/app
+Result<Json> pause(Context& context, const Json& args);
+// src/site
+Result<Json> login(Context& context, const Json& args);
+Result<Json> logout(Context& context, const Json& args);
+Result<Json> check_session(Context& context, const Json& args);
+Result<Json> realm(Context& context, const Json& args);
+Result<Json> news(Context& context, const Json& args);
+Result<Json> open_site(Context& context, const Json& args);
+Result<Json> open_url(Context& context, const Json& args);
+// src/client
+Result<Json> status(Context& context, const Json& args);
+Result<Json> pick_dir(Context& context, const Json& args);
+Result<Json> set_own_client(Context& context, const Json& args);
+Result<Json> download(Context& context, const Json& args);
+Result<Json> client_outdated(Context& context, const Json& args);
+// src/game
+Result<Json> play(Context& context, const Json& args);
+// src/extras
+Result<Json> extras(Context& context, const Json& args);
+Result<Json> set_extra(Context& context, const Json& args);
+// src/update
+Result<Json> self_update(Context& context, const Json& args);
+
+// The answer of a command whose behaviour is not in this build yet.
+Result<Json> not_available(std::string_view command);
+
+}  // namespace hm::handlers

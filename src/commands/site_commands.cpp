@@ -1,0 +1,58 @@
+// Command handlers of the site services: session, realm status, news and links. Arguments have
+// been checked against the command table.
+#include "commands/handlers.hpp"
+#include "site/links.hpp"
+#include "site/session.hpp"
+#include "site/site_request.hpp"
+
+namespace hm::handlers {
+
+namespace {
+
+Result<Json> null_or_error(const Result<void>& outcome) {
+  if (!outcome) {
+    return fail(outcome.error());
+  }
+  return Json(nullptr);
+}
+
+}  // namespace
+
+Result<Json> login(Context& context, const Json& args) {
+  auto name =
+      hm::login(context, args["username"].get<std::string>(), args["password"].get<std::string>());
+  if (!name) {
+    return fail(name.error());
+  }
+  return Json(std::move(*name));
+}
+
+Result<Json> logout(Context& context, const Json& /*args*/) {
+  return null_or_error(hm::logout(context));
+}
+
+Result<Json> check_session(Context& context, const Json& /*args*/) {
+  auto open = hm::check_session(context);
+  if (!open) {
+    return fail(open.error());
+  }
+  return Json(*open);
+}
+
+Result<Json> realm(Context& context, const Json& /*args*/) {
+  return get_json(context, "/api/status");
+}
+
+Result<Json> news(Context& context, const Json& /*args*/) {
+  return get_json(context, "/api/news");
+}
+
+Result<Json> open_site(Context& context, const Json& args) {
+  return null_or_error(hm::open_site(context, args["path"].get<std::string>()));
+}
+
+Result<Json> open_url(Context& context, const Json& args) {
+  return null_or_error(hm::open_url(context, args["url"].get<std::string>()));
+}
+
+}  // namespace hm::handlers

@@ -1,0 +1,57 @@
+// Events the core pushes to the front end: progress (client download), extra (improvement
+// download) and update (self-update). Sends are fire-and-forget and may come from any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/json.hpp"
+
+namespace hm {
+
+struct Progress {
+  std::string phase;  // "manifest", "check", "resume", "download" or "done"
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  std::string file;         // client-relative name or empty
+  std::uint64_t speed = 0;  // bytes per second
+};
+
+struct ExtraProgress {
+  std::string title;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+};
+
+struct UpdateProgress {
+  std::string version;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;  // 0 while unknown
+};
+
+// The payloads as front ends send them: "progress", "extra" and "update", members in their fixed
+// order.
+Json to_json(const Progress& progress);
+Json to_json(const ExtraProgress& progress);
+Json to_json(const UpdateProgress& progress);
+
+// What the core tells the front end while a job runs. Events stay these typed records until a
+// front end's edge (the bridge, the terminal's --json) turns them into JSON.
+class Events {
+ public:
+  virtual ~Events() = default;
+  virtual void progress(const Progress& progress) = 0;
+  virtual void extra(const ExtraProgress& progress) = 0;
+  virtual void update(const UpdateProgress& progress) = 0;
+};
+
+// For callers that have no front end to tell.
+class NoEvents final : public Events {
+ public:
+  void progress(const Progress& /*progress*/) override {}
+  void extra(const ExtraProgress& /*progress*/) override {}
+  void update(const UpdateProgress& /*progress*/) override {}
+};
+
+}  // namespace hm

@@ -1,0 +1,221 @@
+// The file fetcher: read back the ".part" file into the digest, ask for the rest with a Range,
+// append every chunk as it arrives (hashing it on the way), then check size and digest.
+#include "transfer/fetcher.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/sha256.hpp"
+#include "site/errors.hpp"
+
+namespace hm {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Appended chunks are gathered into large writes.
+constexpr std::size_t kWriteBuffer = 256 * 1024;
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string system_error_text() {
+  return std::strerror(errno);
+}
+
+// The ".part" file could not be read back ("прочитать") or written ("записать").
+Error disk_error(std::string_view verb, std::string_view name) {
+  return {ErrorCode::kDisk,
+          "Не удалось " + std::string(verb) + " " + std::string(name) + ": " + system_error_text()};
+}
+
+// Step 2: the bytes an earlier attempt left, fed to the digest and counted as not fresh. Returns
+// the resume offset.
+Result<std::uint64_t> read_back_part(const FetchJob& job, Sha256& digest) {
+  std::error_code error;
+  std::uint64_t length = fs::file_size(job.item.part, error);
+  if (error) {
+    return 0;
+  }
+  if (length > job.item.size) {
+    fs::remove(job.item.part, error);
+    return 0;
+  }
+  FilePtr file(std::fopen(job.item.part.c_str(), "rb"));
+  if (!file) {
+    return fail(disk_error("прочитать", job.item.name));
+  }
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  std::vector<char> block(kHashReadBlock);
+  std::uint64_t offset = 0;
+  while (true) {
+    std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
+    if (got > 0) {
+      digest.update(std::string_view(block.data(), got));
+      offset += got;
+      job.sink(got, false);
+    }
+    if (got < block.size()) {
+      break;
+    }
+  }
+  if (std::ferror(file.get()) != 0) {
+    return fail(disk_error("прочитать", job.item.name));
+  }
+  return offset;
+}
+
+// Step 4: one request for the bytes from `offset` on, appended to the ".part" file.
+class Transfer {
+ public:
+  Transfer(const FetchJob& job, Sha256& digest, std::uint64_t offset)
+      : job_(job), digest_(digest), offset_(offset) {}
+
+  Result<void> run() {
+    HttpRequest request = get_request(job_.item.url);
+    if (job_.item.token) {
+      request = with_token(std::move(request), *job_.item.token);
+    }
+    if (offset_ > 0) {
+      request.headers.push_back({"Range", "bytes=" + std::to_string(offset_) + "-"});
+    }
+    auto head = job_.http.stream(
+        request, [this](const HttpReplyHead& reply) { return on_head(reply); },
+        [this](std::string_view chunk) { return on_chunk(chunk); },
+        [this] { return stop_requested(); });
+    if (failure_) {
+      return fail(*failure_);
+    }
+    // A broken stream while a stop was asked for is the stop, not a network fault.
+    if (stopped_ || (!head && stop_requested())) {
+      return finish_stopped();
+    }
+    if (!head) {
+      return fail(network_error(head.error()));
+    }
+    // An empty body never reached the chunk handler; the file is opened all the same.
+    if (!part_ && !open_part()) {
+      return fail(*failure_);
+    }
+    if (std::fclose(part_.release()) != 0) {
+      return fail(disk_error("записать", job_.item.name));
+    }
+    return ok();
+  }
+
+ private:
+  bool on_head(const HttpReplyHead& reply) {
+    if (reply.status == 200 && offset_ > 0) {
+      // The server ignored the range and sends the whole file.
+      digest_.reset();
+      std::error_code ignored;
+      fs::remove(job_.item.part, ignored);
+      offset_ = 0;
+      if (job_.restart) {
+        job_.restart();
+      }
+    } else if (reply.status == 401) {
+      failure_ = session_expired_error();
+      return false;
+    } else if (reply.status != 200 && reply.status != 206) {
+      failure_ = Error{ErrorCode::kServer, "Сервер ответил " + status_text(reply.status) +
+                                               " на файл " + job_.item.name};
+      return false;
+    }
+    return true;
+  }
+
+  bool open_part() {
+    part_.reset(std::fopen(job_.item.part.c_str(), "ab"));
+    if (!part_) {
+      failure_ = disk_error("записать", job_.item.name);
+      return false;
+    }
+    std::setvbuf(part_.get(), nullptr, _IOFBF, kWriteBuffer);
+    return true;
+  }
+
+  bool on_chunk(std::string_view chunk) {
+    if (!part_ && !open_part()) {
+      return false;
+    }
+    if (stop_requested()) {
+      stopped_ = true;
+      return false;
+    }
+    if (std::fwrite(chunk.data(), 1, chunk.size(), part_.get()) != chunk.size()) {
+      failure_ = Error{ErrorCode::kDisk, "Ошибка записи на диск: " + system_error_text()};
+      return false;
+    }
+    digest_.update(chunk);
+    job_.sink(chunk.size(), true);
+    if (job_.pacer != nullptr) {
+      job_.pacer->pace(chunk.size(), job_.pace_bytes_per_second);
+    }
+    return true;
+  }
+
+  bool stop_requested() const {
+    return job_.cancel.load() || (job_.abandon != nullptr && job_.abandon->load());
+  }
+
+  // The chunk in hand is dropped; what was written stays for the next attempt.
+  Result<void> finish_stopped() {
+    if (part_ && std::fflush(part_.get()) != 0) {
+      return fail(disk_error("записать", job_.item.name));
+    }
+    return fail(paused_error());
+  }
+
+  const FetchJob& job_;
+  Sha256& digest_;
+  std::uint64_t offset_;
+  FilePtr part_;
+  bool stopped_ = false;
+  std::optional<Error> failure_;
+};
+
+// Step 5: the size and the digest decide.
+Result<void> final_check(const FetchJob& job, Sha256& digest) {
+  std::error_code error;
+  std::uint64_t length = fs::file_size(job.item.part, error);
+  if (error) {
+    length = 0;
+  }
+  if (length != job.item.size) {
+    return fail(ErrorCode::kNetwork, "Файл " + job.item.name + " оборвался, докачаю.");
+  }
+  if (digest.finish() != job.item.sha256) {
+    return fail(ErrorCode::kHash,
+                std::string(kHashMarker) + " " + corrupted_file_text(job.item.name));
+  }
+  return ok();
+}
+
+}  // namespace
+
+std::string corrupted_file_text(std::string_view name) {
+  return "Файл " + std::string(name) + " пришёл повреждённым.";
+}
+
+Result<void> fetch_file(const FetchJob& job) {
+  Sha256 digest;
+  auto offset = read_back_part(job, digest);
+  if (!offset) {
+    return forward(std::move(offset));
+  }
+  if (*offset < job.item.size) {
+    auto transferred = Transfer(job, digest, *offset).run();
+    if (!transferred) {
+      return transferred;
+    }
+  }
+  return final_check(job, digest);
+}
+
+}  // namespace hm

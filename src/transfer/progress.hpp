@@ -1,0 +1,57 @@
+// ProgressTracker: turns the byte reports of a job's file transfers into progress ticks — at most
+// one per interval for the whole job, whichever file reports — with the job's bytes done and the
+// network speed. The caller turns a tick into its own event (`progress` for the client download).
+// Any thread may call it; one lock guards it all.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace hm {
+
+struct ProgressTick {
+  bool fresh = false;  // the reporting file's bytes came from the network (not its ".part")
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  std::string file;         // the reporting file's name
+  std::uint64_t speed = 0;  // bytes per second received since the previous tick
+};
+
+class ProgressTracker {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Now = std::function<Clock::time_point()>;
+  using Emit = std::function<void(const ProgressTick&)>;
+
+  // `base` counts the bytes of files already complete (those verified before the transfers).
+  ProgressTracker(Emit emit, std::chrono::milliseconds interval, std::uint64_t total,
+                  std::uint64_t base, Now now = &Clock::now);
+
+  // Bytes of `path` re-read from its ".part" file (fresh false) or received (fresh true).
+  void report(const std::string& path, std::uint64_t bytes, bool fresh);
+  // The file is in place: its bytes move from its own count into the base.
+  void finish_file(const std::string& path, std::uint64_t size);
+  // A new attempt of the file starts counting from zero.
+  void restart_file(const std::string& path);
+
+ private:
+  void set_count(const std::string& path, std::uint64_t count);
+
+  const Emit emit_;
+  const std::chrono::milliseconds interval_;
+  const std::uint64_t total_;
+  const Now now_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::uint64_t> per_file_;
+  std::uint64_t per_file_sum_ = 0;
+  std::uint64_t base_;
+  std::uint64_t window_bytes_ = 0;
+  std::uint64_t speed_ = 0;
+  Clock::time_point last_event_;
+};
+
+}  // namespace hm

@@ -1,0 +1,105 @@
+// state.json's load–edit–save under the folder's lock, and the job lock of a client folder.
+#include "wow/client_state.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "core/config.hpp"
+
+namespace hm {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Threads of this process take the mutex; other processes meet the flock.
+std::mutex& edit_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// An open descriptor of a lock file in the hidden folder, created when missing; -1 on failure.
+int open_lock_file(const fs::path& client_dir, const char* name) {
+  std::error_code ignored;
+  fs::create_directories(hidden_dir(client_dir), ignored);
+  return ::open((hidden_dir(client_dir) / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+}
+
+// Holds the flock of <client>/.hollowmere/lock while it lives. Without the file (a read-only
+// folder), edits go on unlocked: the save will fail on its own and say why.
+class EditLock {
+ public:
+  explicit EditLock(const fs::path& client_dir) : fd_(open_lock_file(client_dir, "lock")) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~EditLock() {
+    if (fd_ >= 0) {
+      ::close(fd_);  // closing the descriptor releases the flock
+    }
+  }
+  EditLock(const EditLock&) = delete;
+  EditLock& operator=(const EditLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+std::optional<StateEditor::Stamp> stamp_of(const fs::path& path) {
+  struct stat facts {};
+  if (::stat(path.c_str(), &facts) != 0) {
+    return std::nullopt;
+  }
+  return StateEditor::Stamp{facts.st_dev, facts.st_ino, facts.st_size,
+                            facts.st_mtim.tv_sec * 1'000'000'000LL + facts.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+Result<void> StateEditor::edit(const StateChange& change) {
+  std::lock_guard in_process(edit_mutex());
+  EditLock between_processes(client_dir_);
+  const fs::path path = state_path(client_dir_);
+  if (!written_ || stamp_of(path) != written_) {
+    copy_ = load_state(client_dir_);
+  }
+  change(copy_);
+  written_.reset();
+  auto saved = save_state(client_dir_, copy_);
+  if (saved) {
+    written_ = stamp_of(path);
+  }
+  return saved;
+}
+
+Result<void> edit_state(const fs::path& client_dir, const StateChange& change) {
+  return StateEditor(client_dir).edit(change);
+}
+
+Result<FolderJobLock> FolderJobLock::take(const fs::path& client_dir) {
+  const int fd = open_lock_file(client_dir, "job.lock");
+  if (fd < 0) {
+    return fail(ErrorCode::kDisk, "Не удалось открыть " +
+                                      (hidden_dir(client_dir) / "job.lock").string() + ": " +
+                                      std::strerror(errno));
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return fail(ErrorCode::kBusy, "Загрузка уже идёт.");
+  }
+  return FolderJobLock(fd);
+}
+
+FolderJobLock::~FolderJobLock() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+  }
+}
+
+}  // namespace hm

@@ -1,0 +1,63 @@
+// The one owner of state.json: every writer loads the record afresh, changes only its own
+// members and saves it, all under the folder's lock (an in-process mutex and an advisory flock
+// on <client>/.hollowmere/lock, so a second launcher process waits its turn). A long job also
+// holds <client>/.hollowmere/job.lock, so a second process finds the folder taken.
+// Any thread may call these.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "base/result.hpp"
+#include "wow/local_state.hpp"
+
+namespace hm {
+
+using StateChange = std::function<void(LocalState& state)>;
+
+// Loads the record, applies `change` and saves it, under the folder's lock. A missing or broken
+// file starts from the default record. The error is the save's.
+Result<void> edit_state(const std::filesystem::path& client_dir, const StateChange& change);
+
+// edit_state for one writer that edits often (a download saves once a second): while the file is
+// still the one this editor last wrote, its copy in memory stands in for reading it again.
+class StateEditor {
+ public:
+  explicit StateEditor(std::filesystem::path client_dir) : client_dir_(std::move(client_dir)) {}
+  Result<void> edit(const StateChange& change);
+
+  // What identifies one version of the file: a rename puts a new file in place.
+  struct Stamp {
+    unsigned long device = 0;
+    unsigned long inode = 0;
+    long long size = 0;
+    long long mtime_ns = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
+ private:
+  std::filesystem::path client_dir_;
+  std::optional<Stamp> written_;
+  LocalState copy_;
+};
+
+// Held by a download or an install for its whole run.
+class FolderJobLock {
+ public:
+  // Takes the folder's job lock; refused with «Загрузка уже идёт.» (busy) while another process
+  // holds it.
+  static Result<FolderJobLock> take(const std::filesystem::path& client_dir);
+
+  FolderJobLock(FolderJobLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FolderJobLock& operator=(FolderJobLock&&) = delete;
+  FolderJobLock(const FolderJobLock&) = delete;
+  FolderJobLock& operator=(const FolderJobLock&) = delete;
+  ~FolderJobLock();
+
+ private:
+  explicit FolderJobLock(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+}  // namespace hm

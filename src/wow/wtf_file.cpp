@@ -1,0 +1,164 @@
+// Config.wtf's line format: lenient decoding, Unicode white space, CRLF on every write.
+#include "wow/wtf_file.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+#include "base/ascii.hpp"
+#include "base/atomic_write.hpp"
+#include "base/read_file.hpp"
+#include "base/unicode.hpp"
+
+namespace hm {
+
+namespace {
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// The code point that starts at `i` of valid UTF-8 text and its length in bytes.
+std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t i) {
+  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
+  std::uint8_t lead = byte(0);
+  if (lead < 0x80) {
+    return {lead, 1};
+  }
+  if (lead < 0xE0) {
+    return {((lead & 0x1Fu) << 6) | (byte(1) & 0x3Fu), 2};
+  }
+  if (lead < 0xF0) {
+    return {((lead & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu), 3};
+  }
+  return {((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
+              (byte(3) & 0x3Fu),
+          4};
+}
+
+// Start of the code point whose last byte is at `end - 1`.
+std::size_t start_before(std::string_view text, std::size_t end) {
+  std::size_t i = end - 1;
+  while (i > 0 && (static_cast<std::uint8_t>(text[i]) & 0xC0) == 0x80) {
+    --i;
+  }
+  return i;
+}
+
+}  // namespace
+
+std::filesystem::path config_wtf_path(const std::filesystem::path& client_dir) {
+  return client_dir / "WTF" / "Config.wtf";
+}
+
+std::vector<std::string> read_wtf_lines(const std::filesystem::path& client_dir) {
+  std::vector<std::string> lines;
+  auto bytes = read_whole_file(config_wtf_path(client_dir));
+  if (!bytes) {
+    return lines;
+  }
+  std::string text = to_valid_utf8(*bytes);
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    auto end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (end != std::string_view::npos && line.ends_with('\r')) {
+      line.remove_suffix(1);
+    }
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+Result<void> write_wtf_lines(const std::filesystem::path& client_dir,
+                             const std::vector<std::string>& lines) {
+  auto path = config_wtf_path(client_dir);
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (error) {
+    return fail(ErrorCode::kDisk, error.message());
+  }
+  std::string text;
+  for (const auto& line : lines) {
+    if (!is_blank(line)) {
+      text += line;
+      text += "\r\n";
+    }
+  }
+  return write_file_atomically(path, text);
+}
+
+std::string_view trim_white(std::string_view text) {
+  while (!text.empty()) {
+    auto [c, length] = decode_at(text, 0);
+    if (!is_white_space(c)) {
+      break;
+    }
+    text.remove_prefix(length);
+  }
+  while (!text.empty()) {
+    std::size_t start = start_before(text, text.size());
+    if (!is_white_space(decode_at(text, start).first)) {
+      break;
+    }
+    text.remove_suffix(text.size() - start);
+  }
+  return text;
+}
+
+std::string_view leading_word(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto [c, length] = decode_at(text, i);
+    if (is_white_space(c)) {
+      return text.substr(0, i);
+    }
+    i += length;
+  }
+  return text;
+}
+
+bool is_blank(std::string_view text) {
+  return trim_white(text).empty();
+}
+
+std::optional<SettingLine> parse_setting_line(std::string_view line) {
+  std::string_view rest = trim_white(line);
+  // The next piece up to a single white-space character, which is consumed.
+  auto next_piece = [&rest]() {
+    std::string_view piece = leading_word(rest);
+    rest.remove_prefix(piece.size());
+    if (!rest.empty()) {
+      rest.remove_prefix(decode_at(rest, 0).second);
+    }
+    return piece;
+  };
+  std::string_view keyword = next_piece();
+  if (!equals_ignoring_ascii_case(keyword, "set")) {
+    return std::nullopt;
+  }
+  SettingLine setting;
+  setting.name = next_piece();
+  std::string_view value = trim_white(rest);
+  while (value.starts_with('"')) {
+    value.remove_prefix(1);
+  }
+  while (value.ends_with('"')) {
+    value.remove_suffix(1);
+  }
+  setting.value = std::string(value);
+  return setting;
+}
+
+std::string setting_line(std::string_view name, std::string_view value) {
+  std::string line = "SET ";
+  line += name;
+  line += " \"";
+  line += value;
+  line += '"';
+  return line;
+}
+
+}  // namespace hm
