@@ -5,6 +5,7 @@
   'use strict';
 
   const fmt = globalThis.HollowmereFormat;
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { page, el } = Page;
 
@@ -72,7 +73,7 @@
   async function refresh() {
     let st;
     try {
-      st = await Page.call('status');
+      st = await Bridge.call('status');
     } catch {
       return;
     }
@@ -136,7 +137,7 @@
         break;
       case 'pause':
         setLine('Ставлю на паузу…');
-        Page.call('pause').catch(() => {});
+        Bridge.call('pause').catch(() => {});
         break;
       case 'download':
       case 'resume':
@@ -152,7 +153,7 @@
     clearError();
     page.lastRun = '';
     showMeter({ line: 'Получаю список файлов…' });
-    const run = Page.call('download');
+    const run = Bridge.call('download');
     await refresh();
     let loggedOut = false;
     try {
@@ -160,17 +161,16 @@
       page.outdated = false;
       showMeter({ fraction: 1, done: true, line: 'Готово: клиент скачан и проверен.' });
     } catch (e) {
-      const text = Page.errorText(e);
-      if (text === 'PAUSED') {
+      if (Bridge.isPaused(e)) {
         page.lastRun = 'paused';
         setLine('Пауза. Загрузка продолжится с того же места.');
-      } else if (text.startsWith('AUTH:')) {
-        await logOutForAuth(text);
+      } else if (Bridge.isAuth(e)) {
+        await logOutForAuth(Bridge.textOf(e));
         loggedOut = true;
       } else {
         page.lastRun = 'error';
         hideMeter();
-        showError(text);
+        showError(Bridge.textOf(e));
       }
     }
     await refresh();
@@ -178,15 +178,15 @@
   }
 
   // The site rejected the session: log out and say why at the login form.
-  async function logOutForAuth(text) {
+  async function logOutForAuth(reason) {
     try {
-      await Page.call('logout');
+      await Bridge.call('logout');
     } catch {
       // the token is cleared in memory even when saving fails
     }
     page.lastRun = '';
     page.outdated = false;
-    showLoginError(text.slice('AUTH:'.length).trim());
+    showLoginError(reason);
   }
 
   function onProgress(ev) {
@@ -208,10 +208,10 @@
     page.playing = true;
     let auto;
     try {
-      auto = await Page.call('play');
+      auto = await Bridge.call('play');
     } catch (e) {
       page.playing = false;
-      showError(Page.errorText(e));
+      showError(Bridge.textOf(e));
       el.action.disabled = false;
       return;
     }
@@ -235,10 +235,10 @@
   async function pickDir() {
     clearError();
     try {
-      await Page.call('pick_dir');
+      await Bridge.call('pick_dir');
       page.lastRun = '';
     } catch (e) {
-      showError(Page.errorText(e));
+      showError(Bridge.textOf(e));
     }
     await refresh();
     await Page.loadExtras();
@@ -247,16 +247,16 @@
   async function setOwnClient() {
     clearError();
     try {
-      await Page.call('set_own_client', { enabled: el.own.checked });
+      await Bridge.call('set_own_client', { enabled: el.own.checked });
     } catch (e) {
-      showError(Page.errorText(e));
+      showError(Bridge.textOf(e));
     }
     await refresh();
   }
 
   async function logout() {
     try {
-      await Page.call('logout');
+      await Bridge.call('logout');
     } catch {
       // the session is gone in memory either way
     }
@@ -271,13 +271,13 @@
     const site = target?.closest('[data-site]');
     if (site) {
       e.preventDefault();
-      Page.call('open_site', { path: site.getAttribute('data-site') }).catch(() => {});
+      Bridge.call('open_site', { path: site.getAttribute('data-site') }).catch(() => {});
       return;
     }
     const link = target?.closest('[data-url]');
     if (link) {
       e.preventDefault();
-      Page.call('open_url', { url: link.getAttribute('data-url') }).catch((err) => showError(Page.errorText(err)));
+      Bridge.call('open_url', { url: link.getAttribute('data-url') }).catch((err) => showError(Bridge.textOf(err)));
     }
   }
 
@@ -288,7 +288,7 @@
     if (!st || !st.username || !st.installed || st.own_client || st.busy || page.outdated) return;
     let outdated = false;
     try {
-      outdated = (await Page.call('client_outdated')) === true;
+      outdated = (await Bridge.call('client_outdated')) === true;
     } catch {
       outdated = false;
     }

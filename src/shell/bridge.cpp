@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app/commands.hpp"
+#include "app/result.hpp"
 #include "shell/gtk_thread.hpp"
 
 namespace hm::shell {
@@ -14,15 +15,17 @@ constexpr const char* kChannel = "hollowmere";
 
 // Runs before any page script, called with the site origin (the source of news pictures). The
 // page gets window.hollowmere = {invoke, on, site}, with invoke and on also as globals: invoke()
-// resolves with the command's value or rejects with its error text (a string); on() adds a
-// listener for "progress", "extra" or "update". The page cannot replace any of them.
+// resolves with the command's value or rejects with a frozen {code, text}: the failure's code
+// ("paused", "auth", ...) and the player's text; on() adds a listener for "progress", "extra" or
+// "update". The page cannot replace any of them.
 constexpr const char* kBootstrap = R"js((site) => {
   'use strict';
   const channel = window.webkit.messageHandlers.hollowmere;
   const listeners = new Map();
+  const failure = (reply) => Object.freeze({code: reply.code, text: reply.error});
   const invoke = (cmd, args) =>
     channel.postMessage({cmd: String(cmd), args: args === undefined ? {} : args})
-      .then((reply) => (reply.ok ? reply.value : Promise.reject(reply.error)));
+      .then((reply) => (reply.ok ? reply.value : Promise.reject(failure(reply))));
   const on = (event, handler) => {
     if (!listeners.has(event)) listeners.set(event, []);
     listeners.get(event).push(handler);
@@ -49,10 +52,26 @@ std::string to_text(const Json& value) {
   return value.dump(-1, ' ', false, kReplace);
 }
 
+// The code of a failure, read from the markers of its text. A stand-in until the command table
+// reports the code of each failure itself.
+std::string_view code_of(std::string_view text) {
+  if (is_paused(text)) {
+    return "paused";
+  }
+  if (is_auth_error(text)) {
+    return "auth";
+  }
+  if (is_hash_error(text)) {
+    return "hash";
+  }
+  return "failed";
+}
+
 // Answers one call on the GTK thread; `reply` and `js` carry one reference each, released here.
 void answer(WebKitScriptMessageReply* reply, JSCContext* js, const Result<Json>& result) {
-  const Json envelope = result ? Json{{"ok", true}, {"value", *result}}
-                               : Json{{"ok", false}, {"error", result.error()}};
+  const Json envelope =
+      result ? Json{{"ok", true}, {"value", *result}}
+             : Json{{"ok", false}, {"error", result.error()}, {"code", code_of(result.error())}};
   JSCValue* value = jsc_value_new_from_json(js, to_text(envelope).c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
