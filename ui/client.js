@@ -42,7 +42,9 @@
     Page.show(el.error, text !== '');
   }
 
-  function clearError() {
+  // The player starts something new: the last error and the last outcome go.
+  function clearOutcome() {
+    page.notice = '';
     showError('');
   }
 
@@ -62,6 +64,13 @@
 
   function hideMeter() {
     Page.show(el.meter, false);
+  }
+
+  // The outcome of a finished run on the full meter. It stays there, through
+  // later redraws that would hide the meter, until the player's next action.
+  function showNotice(text) {
+    page.notice = text;
+    showMeter({ fraction: 1, done: true, line: text });
   }
 
   function setLine(text) {
@@ -121,8 +130,10 @@
       el.action.disabled = view.disabled;
     }
     if (view.note !== null) showError(view.note);
-    if (view.meter === 'hide') hideMeter();
-    else if (view.meter === 'resume' && el.meter.hidden) {
+    if (view.meter === 'hide') {
+      if (page.notice) showNotice(page.notice);
+      else hideMeter();
+    } else if (view.meter === 'resume' && el.meter.hidden) {
       const disk = fmt.pausedOnDisk(st);
       showMeter({ fraction: disk.fraction, line: disk.line, track: disk.fraction !== null });
     }
@@ -150,7 +161,7 @@
   }
 
   async function download() {
-    clearError();
+    clearOutcome();
     page.lastRun = '';
     showMeter({ line: 'Получаю список файлов…' });
     const run = Bridge.call('download');
@@ -159,7 +170,7 @@
     try {
       await run;
       page.outdated = false;
-      showMeter({ fraction: 1, done: true, line: 'Готово: клиент скачан и проверен.' });
+      showNotice('Готово: клиент скачан и проверен.');
     } catch (e) {
       if (Bridge.isPaused(e)) {
         page.lastRun = 'paused';
@@ -186,6 +197,7 @@
     }
     page.lastRun = '';
     page.outdated = false;
+    page.notice = '';
     showLoginError(reason);
   }
 
@@ -203,7 +215,7 @@
   }
 
   async function play() {
-    clearError();
+    clearOutcome();
     el.action.disabled = true;
     page.playing = true;
     let auto;
@@ -233,7 +245,7 @@
   // ---- other controls --------------------------------------------------------
 
   async function pickDir() {
-    clearError();
+    clearOutcome();
     try {
       await Bridge.call('pick_dir');
       page.lastRun = '';
@@ -245,7 +257,7 @@
   }
 
   async function setOwnClient() {
-    clearError();
+    clearOutcome();
     try {
       await Bridge.call('set_own_client', { enabled: el.own.checked });
     } catch (e) {
@@ -262,6 +274,7 @@
     }
     page.lastRun = '';
     page.outdated = false;
+    page.notice = '';
     await refresh();
     await Page.loadExtras();
   }
@@ -294,9 +307,10 @@
     }
     if (outdated) {
       page.outdated = true;
+      page.notice = '';
       await refresh();
     }
   }
 
-  Object.assign(Page, { setVerb, showError, clearError, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
+  Object.assign(Page, { setVerb, showError, clearOutcome, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
 })();

@@ -66,7 +66,7 @@
 
   async function switchExtra(item, on) {
     const title = item.title;
-    Page.clearError();
+    Page.clearOutcome();
     setExtrasDisabled(true);
     if (on) Page.showMeter({ fraction: 0, line: `Ставлю «${title}»…` });
     else Page.showMeter({ line: `Убираю «${title}»…` });

@@ -15,6 +15,7 @@
   const page = {
     action: 'none',
     lastRun: '',
+    notice: '',
     st: null,
     outdated: false,
     extrasList: [],

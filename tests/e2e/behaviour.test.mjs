@@ -8,7 +8,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { BUILD, checkAccessibility, openWindow, startRealm } from './harness.mjs';
+import { BUILD, checkAccessibility, openWindow, screenshot, startRealm } from './harness.mjs';
 
 const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
@@ -141,6 +141,15 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   await p.untilText('action-verb', 'Играть');
   assert.equal(await p.text('state'), 'скачан и проверен');
   assert.equal(await p.shown('verify'), true);
+  // the outcome is on screen after the last redraw of the download, and stays through later ones
+  const outcome = await p.byId('status');
+  for (const when of ['after the download', 'after another redraw']) {
+    assert.equal(await outcome.isDisplayed(), true, `outcome displayed ${when}`);
+    assert.equal(await outcome.getText(), 'Готово: клиент скачан и проверен.', when);
+    await p.js('return HollowmerePage.refresh()');
+  }
+  // the last screenshot of this test is the first window's; this one shows the finish
+  await screenshot(second.driver, 'download finished');
 });
 
 test('folder choice and own-client mode', async (t) => {
