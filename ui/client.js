@@ -222,24 +222,24 @@
     try {
       auto = await Bridge.call('play');
     } catch (e) {
-      page.playing = false;
       showError(Bridge.textOf(e));
-      el.action.disabled = false;
+      await endPlaying();
       return;
     }
-    showMeter({
-      fraction: 1,
-      done: true,
-      line: auto
+    showNotice(
+      auto
         ? 'Игра запускается и войдёт сама — сразу к выбору персонажа.'
         : 'Игра запускается. Логин уже введён — осталось набрать пароль.',
-    });
+    );
     setVerb(el['action-verb'], 'Игра запущена');
-    setTimeout(() => {
-      page.playing = false;
-      setVerb(el['action-verb'], 'Играть');
-      el.action.disabled = false;
-    }, PLAY_SHOWN_MS);
+    setTimeout(endPlaying, PLAY_SHOWN_MS);
+  }
+
+  // The button is drawn from the status of this moment, not set back to
+  // «Играть»: a folder picked meanwhile may hold no client at all.
+  async function endPlaying() {
+    page.playing = false;
+    await refresh();
   }
 
   // ---- other controls --------------------------------------------------------

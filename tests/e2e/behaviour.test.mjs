@@ -8,7 +8,7 @@ import { writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { BUILD, checkAccessibility, openWindow, screenshot, startRealm } from './harness.mjs';
+import { BUILD, checkAccessibility, freshDir, openWindow, screenshot, startRealm } from './harness.mjs';
 
 const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
@@ -185,6 +185,38 @@ test('folder choice and own-client mode', async (t) => {
   assert.equal(await p.js('return document.getElementById("action").disabled'), false);
   assert.equal(await p.shown('foreign'), false);
   assert.equal(await p.shown('verify'), false);
+});
+
+test('after «Игра запущена» the button is drawn from the status of that moment', async (t) => {
+  const realm = await startRealm(t);
+  const empty = await freshDir(t, 'empty');
+  // a stand-in for Wine that starts nothing; the folder picker answers with an empty folder
+  const { driver } = await openWindow(t, { realm, env: { WINE: '/bin/true', HOLLOWMERE_TEST_PICK_DIR: empty } });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.press('action');
+  await p.untilText('action-verb', 'Играть');
+
+  // The 8 s that «Игра запущена» stays are held back and run when the test says.
+  await p.js(`
+    const run = window.setTimeout;
+    window.heldTimers = [];
+    window.setTimeout = (fn, ms, ...args) => (ms === 8000 ? window.heldTimers.push(fn) : run(fn, ms, ...args));`);
+  await p.press('action');
+  await p.untilText('action-verb', 'Игра запущена');
+  assert.equal(await p.js('return document.getElementById("action").disabled'), true);
+  assert.match(await p.text('status'), /^Игра запускается/);
+
+  // meanwhile the player picks an empty folder
+  await p.press('pick');
+  await p.untilText('state', 'не скачан');
+  assert.equal(await p.text('action-verb'), 'Игра запущена');
+
+  assert.equal(await p.js('return window.heldTimers.length'), 1);
+  await p.js('window.heldTimers.pop()()');
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  assert.equal(await p.js('return document.getElementById("action").disabled'), false);
 });
 
 test('a session revoked during a download logs out with the reason at the login form', async (t) => {
