@@ -176,7 +176,7 @@
         page.lastRun = 'paused';
         setLine('Пауза. Загрузка продолжится с того же места.');
       } else if (Bridge.isAuth(e)) {
-        await logOutForAuth(Bridge.textOf(e));
+        showLoginError(await endSession(Bridge.textOf(e)));
         loggedOut = true;
       } else {
         page.lastRun = 'error';
@@ -188,17 +188,21 @@
     if (loggedOut) await Page.loadExtras();
   }
 
-  // The site rejected the session: log out and say why at the login form.
-  async function logOutForAuth(reason) {
+  // Logs out and forgets the runs of the account. Resolves with the text for
+  // the login form: `reason` when given (a rejected session), else why the
+  // settings could not be saved, else ''. The token is gone from memory
+  // either way.
+  async function endSession(reason) {
+    let text = reason;
     try {
       await Bridge.call('logout');
-    } catch {
-      // the token is cleared in memory even when saving fails
+    } catch (e) {
+      text ||= Bridge.textOf(e);
     }
     page.lastRun = '';
     page.outdated = false;
     page.notice = '';
-    showLoginError(reason);
+    return text;
   }
 
   function onProgress(ev) {
@@ -267,15 +271,9 @@
   }
 
   async function logout() {
-    try {
-      await Bridge.call('logout');
-    } catch {
-      // the session is gone in memory either way
-    }
-    page.lastRun = '';
-    page.outdated = false;
-    page.notice = '';
+    const failure = await endSession('');
     await refresh();
+    showLoginError(failure);
     await Page.loadExtras();
   }
 

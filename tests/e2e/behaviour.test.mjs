@@ -4,11 +4,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { writeFile } from 'node:fs/promises';
+import { mkdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { BUILD, checkAccessibility, freshDir, openWindow, screenshot, startRealm } from './harness.mjs';
+import { BUILD, checkAccessibility, freshDir, invoke, openWindow, screenshot, startRealm } from './harness.mjs';
 
 const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
@@ -233,6 +233,27 @@ test('a session revoked during a download logs out with the reason at the login 
   await p.untilText('login-error', 'Сессия устарела, войдите снова.');
   assert.equal(await p.shown('client'), false);
   assert.equal(await p.shown('guest'), true);
+});
+
+test('a logout whose settings cannot be saved says why at the login form', async (t) => {
+  const realm = await startRealm(t);
+  const { driver, home } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilShown('client');
+
+  // a folder where config.json was: the settings without the token cannot replace it
+  const config = path.join(home, '.config/com.orvane.hollowmere/config.json');
+  await rm(config);
+  await mkdir(path.join(config, 'in-the-way'), { recursive: true });
+  await p.press('logout');
+  await p.untilShown('login');
+  await p.untilShown('login-error');
+  const shown = await p.text('login-error');
+  const again = await invoke(driver, 'logout', {});
+  assert.equal(again.ok, false);
+  assert.equal(shown, again.error.text);
+  assert.equal(await p.shown('client'), false);
 });
 
 test('realm block: up, down and unreachable', async (t) => {
