@@ -6,6 +6,7 @@
 (function () {
   'use strict';
 
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { el } = Page;
 
@@ -33,9 +34,9 @@
     el.next.addEventListener('click', () => Page.moveSlide(1));
     el.news.addEventListener('keydown', Page.onNewsKey);
     for (const f of Object.values(Page.folds)) f.button.addEventListener('click', () => Page.onFoldClick(f));
-    Page.listen('progress', Page.onProgress);
-    Page.listen('extra', Page.onExtraProgress);
-    Page.listen('update', Page.onUpdate);
+    Bridge.listen('progress', Page.onProgress);
+    Bridge.listen('extra', Page.onExtraProgress);
+    Bridge.listen('update', Page.onUpdate);
     Page.watchRail();
   }
 
@@ -52,7 +53,7 @@
 
     let valid = true;
     try {
-      valid = (await Page.call('check_session')) !== false;
+      valid = (await Bridge.call('check_session')) !== false;
     } catch {
       valid = true;
     }

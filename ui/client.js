@@ -5,6 +5,7 @@
   'use strict';
 
   const fmt = globalThis.HollowmereFormat;
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { page, el } = Page;
 
@@ -41,7 +42,9 @@
     Page.show(el.error, text !== '');
   }
 
-  function clearError() {
+  // The player starts something new: the last error and the last outcome go.
+  function clearOutcome() {
+    page.notice = '';
     showError('');
   }
 
@@ -63,6 +66,13 @@
     Page.show(el.meter, false);
   }
 
+  // The outcome of a finished run on the full meter. It stays there, through
+  // later redraws that would hide the meter, until the player's next action.
+  function showNotice(text) {
+    page.notice = text;
+    showMeter({ fraction: 1, done: true, line: text });
+  }
+
   function setLine(text) {
     Page.setText(el.status, text);
   }
@@ -72,7 +82,7 @@
   async function refresh() {
     let st;
     try {
-      st = await Page.call('status');
+      st = await Bridge.call('status');
     } catch {
       return;
     }
@@ -120,8 +130,10 @@
       el.action.disabled = view.disabled;
     }
     if (view.note !== null) showError(view.note);
-    if (view.meter === 'hide') hideMeter();
-    else if (view.meter === 'resume' && el.meter.hidden) {
+    if (view.meter === 'hide') {
+      if (page.notice) showNotice(page.notice);
+      else hideMeter();
+    } else if (view.meter === 'resume' && el.meter.hidden) {
       const disk = fmt.pausedOnDisk(st);
       showMeter({ fraction: disk.fraction, line: disk.line, track: disk.fraction !== null });
     }
@@ -136,7 +148,7 @@
         break;
       case 'pause':
         setLine('Ставлю на паузу…');
-        Page.call('pause').catch(() => {});
+        Bridge.call('pause').catch(() => {});
         break;
       case 'download':
       case 'resume':
@@ -149,44 +161,48 @@
   }
 
   async function download() {
-    clearError();
+    clearOutcome();
     page.lastRun = '';
     showMeter({ line: 'Получаю список файлов…' });
-    const run = Page.call('download');
+    const run = Bridge.call('download');
     await refresh();
     let loggedOut = false;
     try {
       await run;
       page.outdated = false;
-      showMeter({ fraction: 1, done: true, line: 'Готово: клиент скачан и проверен.' });
+      showNotice('Готово: клиент скачан и проверен.');
     } catch (e) {
-      const text = Page.errorText(e);
-      if (text === 'PAUSED') {
+      if (Bridge.isPaused(e)) {
         page.lastRun = 'paused';
         setLine('Пауза. Загрузка продолжится с того же места.');
-      } else if (text.startsWith('AUTH:')) {
-        await logOutForAuth(text);
+      } else if (Bridge.isAuth(e)) {
+        showLoginError(await endSession(Bridge.textOf(e)));
         loggedOut = true;
       } else {
         page.lastRun = 'error';
         hideMeter();
-        showError(text);
+        showError(Bridge.textOf(e));
       }
     }
     await refresh();
     if (loggedOut) await Page.loadExtras();
   }
 
-  // The site rejected the session: log out and say why at the login form.
-  async function logOutForAuth(text) {
+  // Logs out and forgets the runs of the account. Resolves with the text for
+  // the login form: `reason` when given (a rejected session), else why the
+  // settings could not be saved, else ''. The token is gone from memory
+  // either way.
+  async function endSession(reason) {
+    let text = reason;
     try {
-      await Page.call('logout');
-    } catch {
-      // the token is cleared in memory even when saving fails
+      await Bridge.call('logout');
+    } catch (e) {
+      text ||= Bridge.textOf(e);
     }
     page.lastRun = '';
     page.outdated = false;
-    showLoginError(text.slice('AUTH:'.length).trim());
+    page.notice = '';
+    return text;
   }
 
   function onProgress(ev) {
@@ -203,66 +219,61 @@
   }
 
   async function play() {
-    clearError();
+    clearOutcome();
     el.action.disabled = true;
     page.playing = true;
     let auto;
     try {
-      auto = await Page.call('play');
+      auto = await Bridge.call('play');
     } catch (e) {
-      page.playing = false;
-      showError(Page.errorText(e));
-      el.action.disabled = false;
+      showError(Bridge.textOf(e));
+      await endPlaying();
       return;
     }
-    showMeter({
-      fraction: 1,
-      done: true,
-      line: auto
+    showNotice(
+      auto
         ? 'Игра запускается и войдёт сама — сразу к выбору персонажа.'
         : 'Игра запускается. Логин уже введён — осталось набрать пароль.',
-    });
+    );
     setVerb(el['action-verb'], 'Игра запущена');
-    setTimeout(() => {
-      page.playing = false;
-      setVerb(el['action-verb'], 'Играть');
-      el.action.disabled = false;
-    }, PLAY_SHOWN_MS);
+    setTimeout(endPlaying, PLAY_SHOWN_MS);
+  }
+
+  // The button is drawn from the status of this moment, not set back to
+  // «Играть»: a folder picked meanwhile may hold no client at all.
+  async function endPlaying() {
+    page.playing = false;
+    await refresh();
   }
 
   // ---- other controls --------------------------------------------------------
 
   async function pickDir() {
-    clearError();
+    clearOutcome();
     try {
-      await Page.call('pick_dir');
+      await Bridge.call('pick_dir');
       page.lastRun = '';
     } catch (e) {
-      showError(Page.errorText(e));
+      showError(Bridge.textOf(e));
     }
     await refresh();
     await Page.loadExtras();
   }
 
   async function setOwnClient() {
-    clearError();
+    clearOutcome();
     try {
-      await Page.call('set_own_client', { enabled: el.own.checked });
+      await Bridge.call('set_own_client', { enabled: el.own.checked });
     } catch (e) {
-      showError(Page.errorText(e));
+      showError(Bridge.textOf(e));
     }
     await refresh();
   }
 
   async function logout() {
-    try {
-      await Page.call('logout');
-    } catch {
-      // the session is gone in memory either way
-    }
-    page.lastRun = '';
-    page.outdated = false;
+    const failure = await endSession('');
     await refresh();
+    showLoginError(failure);
     await Page.loadExtras();
   }
 
@@ -271,13 +282,13 @@
     const site = target?.closest('[data-site]');
     if (site) {
       e.preventDefault();
-      Page.call('open_site', { path: site.getAttribute('data-site') }).catch(() => {});
+      Bridge.call('open_site', { path: site.getAttribute('data-site') }).catch(() => {});
       return;
     }
     const link = target?.closest('[data-url]');
     if (link) {
       e.preventDefault();
-      Page.call('open_url', { url: link.getAttribute('data-url') }).catch((err) => showError(Page.errorText(err)));
+      Bridge.call('open_url', { url: link.getAttribute('data-url') }).catch((err) => showError(Bridge.textOf(err)));
     }
   }
 
@@ -288,15 +299,16 @@
     if (!st || !st.username || !st.installed || st.own_client || st.busy || page.outdated) return;
     let outdated = false;
     try {
-      outdated = (await Page.call('client_outdated')) === true;
+      outdated = (await Bridge.call('client_outdated')) === true;
     } catch {
       outdated = false;
     }
     if (outdated) {
       page.outdated = true;
+      page.notice = '';
       await refresh();
     }
   }
 
-  Object.assign(Page, { setVerb, showError, clearError, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
+  Object.assign(Page, { setVerb, showError, clearOutcome, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
 })();

@@ -4,6 +4,7 @@
   'use strict';
 
   const fmt = globalThis.HollowmereFormat;
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { page, el } = Page;
 
@@ -15,7 +16,7 @@
     let list = [];
     if (page.st && page.st.username) {
       try {
-        const answer = await Page.call('extras');
+        const answer = await Bridge.call('extras');
         list = Array.isArray(answer) ? answer : [];
       } catch {
         list = [];
@@ -65,7 +66,7 @@
 
   async function switchExtra(item, on) {
     const title = item.title;
-    Page.clearError();
+    Page.clearOutcome();
     setExtrasDisabled(true);
     if (on) Page.showMeter({ fraction: 0, line: `Ставлю «${title}»…` });
     else Page.showMeter({ line: `Убираю «${title}»…` });
@@ -79,14 +80,13 @@
       : null;
     let message = '';
     try {
-      const note = await Page.call('set_extra', { id: item.id, on });
+      const note = await Bridge.call('set_extra', { id: item.id, on });
       if (typeof note === 'string' && note !== '') message = note;
       else if (on) message = `«${title}» стоит. Видно со следующего входа в игру.`;
       else message = `«${title}» убрано из клиента.`;
     } catch (e) {
-      const text = Page.errorText(e);
-      if (text === 'PAUSED') message = `Пауза. «${title}» докачается с того же места, когда снова отметите галочку.`;
-      else Page.showError(text.replace(/^AUTH:\s*/, ''));
+      if (Bridge.isPaused(e)) message = `Пауза. «${title}» докачается с того же места, когда снова отметите галочку.`;
+      else Page.showError(Bridge.textOf(e));
     }
     running = false;
     clearTimeout(timer);

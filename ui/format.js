@@ -193,6 +193,9 @@
     const current = phase && typeof phase.current === 'string' ? phase.current : '';
     const entry = current ? timeline.find((p) => p && p.id === current) : undefined;
     const count = (v) => (typeof v === 'number' ? v : Number(v) || 0);
+    const given = (v) => v !== undefined && v !== null && v !== '';
+    const phaseTitle = entry && given(entry.title) ? String(entry.title) : '—';
+    const cap = entry && given(entry.cap) ? 'до ' + entry.cap : '—';
     let summary = '';
     if (up) {
       const players = count(answer.players);
@@ -200,7 +203,7 @@
       summary =
         `${players} ${plural(players, ['игрок', 'игрока', 'игроков'])}` +
         ` · ${bots} ${plural(bots, ['бот', 'бота', 'ботов'])}`;
-      if (entry) summary += ` · ${entry.title}, до ${entry.cap}`;
+      if (entry) summary += ` · ${phaseTitle}, ${cap}`;
     }
     return {
       state,
@@ -210,8 +213,8 @@
       bots: up ? String(count(answer.bots)) : '—',
       since: up && answer.since ? 'с ' + dateTime(answer.since) : '',
       phaseId: current,
-      phaseTitle: entry ? String(entry.title) : '—',
-      cap: entry ? 'до ' + entry.cap : '—',
+      phaseTitle,
+      cap,
       summary,
       note: REALM_NOTES[state],
     };

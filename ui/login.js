@@ -3,6 +3,7 @@
 (function () {
   'use strict';
 
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { el } = Page;
 
@@ -28,13 +29,13 @@
     button.setAttribute('aria-busy', 'true');
     Page.setVerb(el.loginVerb, 'Вхожу…');
     try {
-      await Page.call('login', { username, password });
+      await Bridge.call('login', { username, password });
       passField.value = '';
       await Page.refresh();
       Page.checkClient();
       Page.loadExtras();
     } catch (err) {
-      Page.showLoginError(Page.errorText(err));
+      Page.showLoginError(Bridge.textOf(err));
       passField.select();
     } finally {
       button.disabled = false;

@@ -4,6 +4,7 @@
   'use strict';
 
   const fmt = globalThis.HollowmereFormat;
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { page, el } = Page;
 
@@ -14,7 +15,7 @@
   async function loadNews() {
     let posts;
     try {
-      posts = await Page.call('news');
+      posts = await Bridge.call('news');
     } catch {
       showNewsNote('Новости не загрузились. Лаунчер попробует ещё раз через несколько минут.');
       return;
@@ -78,7 +79,7 @@
       picture.className = 'post__img';
       picture.alt = '';
       picture.addEventListener('error', () => picture.remove());
-      picture.src = Page.siteOrigin() + post.image;
+      picture.src = Bridge.siteOrigin() + post.image;
       slide.append(picture);
     }
     const title = document.createElement('h2');

@@ -1,5 +1,5 @@
-// What every part of the page shares: the bridge to the native side, the
-// page's state, the elements the parts draw into and the small drawing helpers.
+// What every part of the page shares: the page's state, the elements the parts
+// draw into and the small drawing helpers.
 // Each page script adds what the others call to one namespace,
 // globalThis.HollowmerePage, which the window's tests and the inspector also use.
 // Needs format.js (globalThis.HollowmereFormat) loaded before it.
@@ -10,46 +10,12 @@
 
   const CURVE = 'cubic-bezier(.16, 1, .3, 1)';
 
-  // ---- bridge --------------------------------------------------------------
-
-  // The shell's bootstrap script gives the page invoke(cmd, args) and
-  // on(event, handler), either on a `hollowmere` object or as globals.
-  function bridge() {
-    const b = globalThis.hollowmere;
-    return b && typeof b.invoke === 'function' ? b : globalThis;
-  }
-
-  function call(cmd, args = {}) {
-    try {
-      return Promise.resolve(bridge().invoke(cmd, args));
-    } catch (e) {
-      return Promise.reject(e);
-    }
-  }
-
-  function listen(event, handler) {
-    const b = bridge();
-    if (typeof b.on === 'function') b.on(event, handler);
-  }
-
-  function errorText(e) {
-    if (typeof e === 'string') return e;
-    if (e && typeof e.message === 'string') return e.message;
-    return String(e);
-  }
-
-  // The site origin the news pictures come from; the bootstrap names it.
-  function siteOrigin() {
-    const b = bridge();
-    const origin = b.site ?? b.origin ?? globalThis.HOLLOWMERE_SITE ?? '';
-    return typeof origin === 'string' ? origin.replace(/\/+$/, '') : '';
-  }
-
   // ---- page state ----------------------------------------------------------
 
   const page = {
     action: 'none',
     lastRun: '',
+    notice: '',
     st: null,
     outdated: false,
     extrasList: [],
@@ -105,5 +71,5 @@
     if (node.textContent !== text) node.textContent = text;
   }
 
-  Object.assign(Page, { page, el, CURVE, call, listen, errorText, siteOrigin, collectElements, reducedMotion, nextFrame, show, setText });
+  Object.assign(Page, { page, el, CURVE, collectElements, reducedMotion, nextFrame, show, setText });
 })();

@@ -3,6 +3,7 @@
   'use strict';
 
   const fmt = globalThis.HollowmereFormat;
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { page, el } = Page;
 
@@ -20,7 +21,7 @@
   async function loadRealm() {
     let answer = null;
     try {
-      answer = await Page.call('realm');
+      answer = await Bridge.call('realm');
     } catch {
       answer = null;
     }

@@ -3,6 +3,7 @@
   'use strict';
 
   const fmt = globalThis.HollowmereFormat;
+  const Bridge = globalThis.HollowmereBridge;
   const Page = globalThis.HollowmerePage;
   const { page, el } = Page;
 
@@ -19,14 +20,14 @@
 
   async function selfUpdate() {
     try {
-      await Page.call('self_update');
+      await Bridge.call('self_update');
     } catch (e) {
       if (!page.updating) return;
       page.updating = false;
       Page.show(el.updating, false);
       await Page.refresh();
-      if (page.loggedIn) Page.showError(Page.errorText(e));
-      else Page.showLoginError(Page.errorText(e));
+      if (page.loggedIn) Page.showError(Bridge.textOf(e));
+      else Page.showLoginError(Bridge.textOf(e));
     }
   }
 

@@ -14,15 +14,17 @@ constexpr const char* kChannel = "hollowmere";
 
 // Runs before any page script, called with the site origin (the source of news pictures). The
 // page gets window.hollowmere = {invoke, on, site}, with invoke and on also as globals: invoke()
-// resolves with the command's value or rejects with its error text (a string); on() adds a
-// listener for "progress", "extra" or "update". The page cannot replace any of them.
+// resolves with the command's value or rejects with a frozen {code, text}: the failure's code
+// ("paused", "auth", ...) and the player's text; on() adds a listener for "progress", "extra" or
+// "update". The page cannot replace any of them.
 constexpr const char* kBootstrap = R"js((site) => {
   'use strict';
   const channel = window.webkit.messageHandlers.hollowmere;
   const listeners = new Map();
+  const failure = (reply) => Object.freeze({code: reply.code, text: reply.error});
   const invoke = (cmd, args) =>
     channel.postMessage({cmd: String(cmd), args: args === undefined ? {} : args})
-      .then((reply) => (reply.ok ? reply.value : Promise.reject(reply.error)));
+      .then((reply) => (reply.ok ? reply.value : Promise.reject(failure(reply))));
   const on = (event, handler) => {
     if (!listeners.has(event)) listeners.set(event, []);
     listeners.get(event).push(handler);
@@ -49,17 +51,15 @@ std::string to_text(const Json& value) {
   return value.dump(-1, ' ', false, kReplace);
 }
 
-// Answers one call on the GTK thread; `reply` and `js` carry one reference each, released here.
-void answer(WebKitScriptMessageReply* reply, JSCContext* js, const Result<Json>& result) {
-  const Json envelope = result ? Json{{"ok", true}, {"value", *result}}
-                               : Json{{"ok", false},
-                                      {"error", result.error().text},
-                                      {"code", code_name(result.error().code)}};
-  JSCValue* value = jsc_value_new_from_json(js, to_text(envelope).c_str());
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
-  g_object_unref(js);
-  webkit_script_message_reply_unref(reply);
+const Json envelope = result ? Json{{"ok", true}, {"value", *result}}
+                             : Json{{"ok", false},
+                                    {"error", result.error().text},
+                                    {"code", code_name(result.error().code)}};
+JSCValue* value = jsc_value_new_from_json(js, to_text(envelope).c_str());
+webkit_script_message_reply_return_value(reply, value);
+g_object_unref(value);
+g_object_unref(js);
+webkit_script_message_reply_unref(reply);
 }
 
 struct BridgeTarget {
@@ -77,7 +77,7 @@ gboolean on_call(WebKitUserContentManager* /*content*/, JSCValue* message,
   webkit_script_message_reply_ref(reply);
   auto* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
   if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
-    answer(reply, js, fail("Неверный вызов команды."));
+    answer(reply, js, fail(ErrorCode::kUsage, "Неверный вызов команды."));
     return TRUE;
   }
   const std::string name = call["cmd"].get<std::string>();

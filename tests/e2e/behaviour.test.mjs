@@ -4,11 +4,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { writeFile } from 'node:fs/promises';
+import { mkdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { BUILD, checkAccessibility, openWindow, startRealm } from './harness.mjs';
+import { BUILD, checkAccessibility, freshDir, invoke, openWindow, screenshot, startRealm } from './harness.mjs';
 
 const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
@@ -141,6 +141,15 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   await p.untilText('action-verb', 'Играть');
   assert.equal(await p.text('state'), 'скачан и проверен');
   assert.equal(await p.shown('verify'), true);
+  // the outcome is on screen after the last redraw of the download, and stays through later ones
+  const outcome = await p.byId('status');
+  for (const when of ['after the download', 'after another redraw']) {
+    assert.equal(await outcome.isDisplayed(), true, `outcome displayed ${when}`);
+    assert.equal(await outcome.getText(), 'Готово: клиент скачан и проверен.', when);
+    await p.js('return HollowmerePage.refresh()');
+  }
+  // the last screenshot of this test is the first window's; this one shows the finish
+  await screenshot(second.driver, 'download finished');
 });
 
 test('folder choice and own-client mode', async (t) => {
@@ -178,6 +187,38 @@ test('folder choice and own-client mode', async (t) => {
   assert.equal(await p.shown('verify'), false);
 });
 
+test('after «Игра запущена» the button is drawn from the status of that moment', async (t) => {
+  const realm = await startRealm(t);
+  const empty = await freshDir(t, 'empty');
+  // a stand-in for Wine that starts nothing; the folder picker answers with an empty folder
+  const { driver } = await openWindow(t, { realm, env: { WINE: '/bin/true', HOLLOWMERE_TEST_PICK_DIR: empty } });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.press('action');
+  await p.untilText('action-verb', 'Играть');
+
+  // The 8 s that «Игра запущена» stays are held back and run when the test says.
+  await p.js(`
+    const run = window.setTimeout;
+    window.heldTimers = [];
+    window.setTimeout = (fn, ms, ...args) => (ms === 8000 ? window.heldTimers.push(fn) : run(fn, ms, ...args));`);
+  await p.press('action');
+  await p.untilText('action-verb', 'Игра запущена');
+  assert.equal(await p.js('return document.getElementById("action").disabled'), true);
+  assert.match(await p.text('status'), /^Игра запускается/);
+
+  // meanwhile the player picks an empty folder
+  await p.press('pick');
+  await p.untilText('state', 'не скачан');
+  assert.equal(await p.text('action-verb'), 'Игра запущена');
+
+  assert.equal(await p.js('return window.heldTimers.length'), 1);
+  await p.js('window.heldTimers.pop()()');
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  assert.equal(await p.js('return document.getElementById("action").disabled'), false);
+});
+
 test('a session revoked during a download logs out with the reason at the login form', async (t) => {
   const realm = await startRealm(t, { clientSize: 120_000_000 });
   const { driver } = await openWindow(t, { realm });
@@ -192,6 +233,27 @@ test('a session revoked during a download logs out with the reason at the login 
   await p.untilText('login-error', 'Сессия устарела, войдите снова.');
   assert.equal(await p.shown('client'), false);
   assert.equal(await p.shown('guest'), true);
+});
+
+test('a logout whose settings cannot be saved says why at the login form', async (t) => {
+  const realm = await startRealm(t);
+  const { driver, home } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilShown('client');
+
+  // a folder where config.json was: the settings without the token cannot replace it
+  const config = path.join(home, '.config/com.orvane.hollowmere/config.json');
+  await rm(config);
+  await mkdir(path.join(config, 'in-the-way'), { recursive: true });
+  await p.press('logout');
+  await p.untilShown('login');
+  await p.untilShown('login-error');
+  const shown = await p.text('login-error');
+  const again = await invoke(driver, 'logout', {});
+  assert.equal(again.ok, false);
+  assert.equal(shown, again.error.text);
+  assert.equal(await p.shown('client'), false);
 });
 
 test('realm block: up, down and unreachable', async (t) => {

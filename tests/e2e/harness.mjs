@@ -191,7 +191,7 @@ export function until(driver, condition, message, ...args) {
   return driver.wait(() => driver.executeScript(condition, ...args), DEADLINE_MS, message);
 }
 
-// Calls a bridge command from the page: {ok, value} or {ok: false, error}.
+// Calls a bridge command from the page: {ok, value} or {ok: false, error: {code, text}}.
 export function invoke(driver, cmd, args) {
   return driver.executeAsyncScript(
     (cmd, args, done) => window.invoke(cmd, args).then((value) => done({ ok: true, value }), (error) => done({ ok: false, error })),

@@ -156,24 +156,38 @@ test('the page policy is sent and blocks inline scripts', async (t) => {
   assert.deepEqual(blocked, { directive: 'script-src-elem', ran: false });
 });
 
+// The codes a failed call can carry.
+const FAILURE_CODES = [
+  'usage', 'auth', 'paused', 'busy', 'hash', 'network', 'server', 'disk', 'conflict', 'refused', 'unavailable',
+  'internal', 'failed',
+];
+
 test('the bridge answers with the command table and rejects what is not in it', async (t) => {
   const { driver } = await openWindow(t, { realm: await startRealm(t) });
   const cases = [
-    ['status', {}, { ok: true }],
-    ['no_such_command', {}, { ok: false, error: 'Неизвестная команда «no_such_command».' }],
-    ['set_own_client', {}, { ok: false, error: 'Команде «set_own_client» не передан аргумент «enabled».' }],
-    ['set_own_client', { enabled: 'yes' }, { ok: false, error: 'Аргумент «enabled» команды «set_own_client» должен быть логическим значением.' }],
-    ['open_site', [], { ok: false, error: 'Аргументы команды «open_site» должны быть объектом JSON.' }],
+    ['status', {}, null],
+    ['no_such_command', {}, 'Неизвестная команда «no_such_command».'],
+    ['set_own_client', {}, 'Команде «set_own_client» не передан аргумент «enabled».'],
+    ['set_own_client', { enabled: 'yes' }, 'Аргумент «enabled» команды «set_own_client» должен быть логическим значением.'],
+    ['open_site', [], 'Аргументы команды «open_site» должны быть объектом JSON.'],
   ];
-  for (const [cmd, args, expected] of cases) {
+  for (const [cmd, args, failure] of cases) {
     const reply = await invoke(driver, cmd, args);
-    if (expected.ok) {
-      assert.equal(reply.ok, true, `${cmd}: ${reply.error}`);
+    if (failure === null) {
+      assert.equal(reply.ok, true, `${cmd}: ${JSON.stringify(reply.error)}`);
       assert.equal(reply.value.version, '0.5.4');
     } else {
-      assert.deepEqual(reply, expected, cmd);
+      assert.equal(reply.ok, false, cmd);
+      assert.deepEqual(Object.keys(reply.error).sort(), ['code', 'text'], cmd);
+      assert.equal(reply.error.text, failure, cmd);
+      assert.ok(FAILURE_CODES.includes(reply.error.code), `${cmd}: code ${reply.error.code}`);
     }
   }
+  // The page cannot alter a failure it was handed.
+  const frozen = await driver.executeAsyncScript((done) => {
+    window.invoke('no_such_command', {}).catch((error) => done(Object.isFrozen(error)));
+  });
+  assert.equal(frozen, true);
   assert.equal(await driver.executeScript(() => typeof window.hollowmere.site), 'string');
 });
 

@@ -210,6 +210,23 @@ test('realm block from the status document', () => {
   }
 });
 
+test('a phase entry missing its title or level shows a dash, never "undefined"', () => {
+  const cases = [
+    // entry of the current phase → [phase, level, summary]
+    [{ id: 'x', title: 'Запределье', cap: 70 }, ['Запределье', 'до 70', '2 игрока · 1 бот · Запределье, до 70']],
+    [{ id: 'x', cap: 70 }, ['—', 'до 70', '2 игрока · 1 бот · —, до 70']],
+    [{ id: 'x', title: 'Запределье' }, ['Запределье', '—', '2 игрока · 1 бот · Запределье, —']],
+    [{ id: 'x' }, ['—', '—', '2 игрока · 1 бот · —, —']],
+    [{ id: 'x', title: null, cap: null }, ['—', '—', '2 игрока · 1 бот · —, —']],
+    [{ id: 'x', title: '', cap: '' }, ['—', '—', '2 игрока · 1 бот · —, —']],
+    [{ id: 'x', title: 'Фаза 0', cap: 0 }, ['Фаза 0', 'до 0', '2 игрока · 1 бот · Фаза 0, до 0']],
+  ];
+  for (const [entry, want] of cases) {
+    const view = fmt.realmView({ online: true, players: 2, bots: 1, phase: { current: 'x', timeline: [entry] } });
+    assert.deepEqual([view.phaseTitle, view.cap, view.summary], want, JSON.stringify(entry));
+  }
+});
+
 test('news key ignores member order', () => {
   const a = [{ title: 'A', at: '2025-01-01', body: 'x', extra: { b: 1, a: [{ y: 2, x: 1 }] } }];
   const b = [{ extra: { a: [{ x: 1, y: 2 }], b: 1 }, body: 'x', at: '2025-01-01', title: 'A' }];
