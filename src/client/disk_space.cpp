@@ -1,14 +1,17 @@
 // The free-space test and its wording.
 #include "client/disk_space.hpp"
 
-#include <cstdio>
+#include <charconv>
 
 namespace hm {
 
 std::string gigabytes_text(std::uint64_t bytes) {
+  // to_chars ignores the locale: the window runs under the player's (GTK sets it), and a Russian
+  // desktop would write "16,2" where the sentence needs "16.2".
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / 1e9);
-  return text;
+  const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(bytes) / 1e9,
+                                     std::chars_format::fixed, 1);
+  return {text, written.ptr};
 }
 
 Result<void> check_free_space(Platform& platform, const std::filesystem::path& client_dir,

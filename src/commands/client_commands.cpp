@@ -23,14 +23,12 @@ Result<Json> pick_dir(Context& context, const Json& /*args*/) {
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(*chosen, ignored);
   std::string folder = to_valid_utf8((absolute.empty() ? *chosen : absolute).native());
-  Config changed =
-      context.state.update_config([&](Config& config) { config.install_dir = folder; });
-  return transform(save_config(context.platform, changed), [&] { return Json(folder); });
+  context.state.update_config([&](Config& config) { config.install_dir = folder; });
+  return transform(save_settings(context.state, context.platform), [&] { return Json(folder); });
 }
 
 Result<Json> set_own_client(Context& context, const Json& args) {
   bool enabled = args.at("enabled").get<bool>();
-  Config changed;
   {
     // Held across the check so that the folder checked is the folder the mode applies to.
     std::lock_guard lock(context.state.config_mutex());
@@ -41,9 +39,8 @@ Result<Json> set_own_client(Context& context, const Json& args) {
       }
     }
     config.own_client = enabled;
-    changed = config;
   }
-  return transform(save_config(context.platform, changed), [] { return Json(nullptr); });
+  return transform(save_settings(context.state, context.platform), [] { return Json(nullptr); });
 }
 
 }  // namespace hm::handlers

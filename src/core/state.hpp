@@ -35,9 +35,15 @@ struct AppState {
   Pacer pacer;
 
  private:
+  friend Result<void> save_settings(AppState& state, Platform& platform);
   mutable std::mutex mutex_;
   Config config_;
+  std::mutex save_mutex_;
 };
+
+// Writes config.json with the settings as they are when the write starts. Saves run one at a
+// time, so when two changes overlap the file ends with the newer settings, never an older copy.
+Result<void> save_settings(AppState& state, Platform& platform);
 
 // The refusal of folder, mode and improvement changes while a job runs.
 inline constexpr std::string_view kPauseFirst = "Сначала поставьте загрузку на паузу.";

@@ -10,10 +10,17 @@ namespace hm {
 
 namespace {
 
-// Clears the token in memory, then saves a copy of the settings.
-Result<void> forget_token(Context& context) {
-  const Config copy = context.state.update_config([](Config& config) { config.token.reset(); });
-  return save_config(context.platform, copy);
+// Clears the token in memory, then saves the settings. With `only_if`, a token that changed
+// meanwhile (a newer login) is kept.
+Result<void> forget_token(Context& context, const std::optional<std::string>& only_if = {}) {
+  bool cleared = false;
+  context.state.update_config([&](Config& config) {
+    if (!only_if || config.token == only_if) {
+      config.token.reset();
+      cleared = true;
+    }
+  });
+  return cleared ? save_settings(context.state, context.platform) : ok();
 }
 
 }  // namespace
@@ -50,12 +57,12 @@ Result<std::string> login(Context& context, const std::string& username,
   if (!reply) {
     return fail(reply.error());
   }
-  const Config copy = context.state.update_config([&reply](Config& config) {
+  context.state.update_config([&reply](Config& config) {
     config.token = reply->token;
     config.username = reply->username;
   });
-  if (auto saved = save_config(context.platform, copy); !saved) {
-    return fail(saved.error());
+  if (auto saved = save_settings(context.state, context.platform); !saved) {
+    return forward(std::move(saved));
   }
   return std::move(reply->username);
 }
@@ -81,8 +88,9 @@ Result<bool> check_session(Context& context) {
   if (status != 401) {
     return true;  // offline or any other answer: the session stays
   }
-  if (auto saved = forget_token(context); !saved) {
-    return fail(saved.error());
+  // The reply may come late: a login that stored a new token meanwhile keeps it.
+  if (auto saved = forget_token(context, token); !saved) {
+    return forward(std::move(saved));
   }
   return false;
 }

@@ -21,25 +21,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::DownloadTest;
 using test::file_bytes;
+using test::HookedEvents;
 
 std::uint64_t part_size(const fs::path& file) {
   std::error_code error;
   auto size = fs::file_size(fs::path(file) += ".part", error);
   return error ? 0 : size;
 }
-
-// Calls `on_event` for every event it records; lets a test act at a chosen moment of a run.
-class HookedEvents final : public Events {
- public:
-  explicit HookedEvents(std::function<void(const Json&)> on_event)
-      : on_event_(std::move(on_event)) {}
-  void progress(const Progress& p) override { on_event_(to_json(p)); }
-  void extra(const ExtraProgress& p) override { on_event_(to_json(p)); }
-  void update(const UpdateProgress& p) override { on_event_(to_json(p)); }
-
- private:
-  std::function<void(const Json&)> on_event_;
-};
 
 TEST_F(DownloadTest, DigestFailureIsRefetchedOnceThenEndsTheRun) {
   const Files files{{"Wow.exe", file_bytes(50'000, 1)}, {"Data/a.MPQ", file_bytes(80'000, 2)}};

@@ -40,6 +40,19 @@ inline void overwrite(const std::filesystem::path& path, std::string_view bytes)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Calls `on_event` for every event it records; lets a test act at a chosen moment of a run.
+class HookedEvents final : public Events {
+ public:
+  explicit HookedEvents(std::function<void(const Json&)> on_event)
+      : on_event_(std::move(on_event)) {}
+  void progress(const Progress& p) override { on_event_(to_json(p)); }
+  void extra(const ExtraProgress& p) override { on_event_(to_json(p)); }
+  void update(const UpdateProgress& p) override { on_event_(to_json(p)); }
+
+ private:
+  std::function<void(const Json&)> on_event_;
+};
+
 class DownloadTest : public ::testing::Test {
  public:
   using Files = std::map<std::string, std::string>;

@@ -1,4 +1,6 @@
 // login, check_session and logout against the dev realm's account API.
+#include <future>
+
 #include "commands/commands.hpp"
 #include "core/config.hpp"
 #include "realm_fixture.hpp"
@@ -115,6 +117,41 @@ TEST_F(Session, CheckSessionEndsTheSessionOnlyOn401) {
   EXPECT_EQ(saved.token, std::nullopt);
   EXPECT_EQ(saved.username, "demo");
   EXPECT_EQ(fixture().state.config(), saved);
+}
+
+TEST_F(Session, ALate401KeepsTheTokenOfALoginThatCameMeanwhile) {
+  ASSERT_TRUE(dispatch(context(), "login", credentials("demo", "demo")));
+  realm::Fault slow_rejection;
+  slow_rejection.path = "/api/launcher/me";
+  slow_rejection.status = 401;
+  slow_rejection.stall_before_answer = 2s;
+  faults().add(slow_rejection);
+  // The check has read the old token long before the login below has hashed its password.
+  auto checked =
+      std::async(std::launch::async, [this] { return dispatch(context(), "check_session", {}); });
+  ASSERT_TRUE(dispatch(context(), "login", credentials("demo", "demo")));
+  const auto newer = fixture().state.config().token;
+
+  ASSERT_EQ(checked.wait_for(30s), std::future_status::ready);
+  auto answer = checked.get();
+  ASSERT_TRUE(answer) << answer.error().text;
+  EXPECT_EQ(*answer, false) << "the checked session was rejected";
+  EXPECT_EQ(fixture().state.config().token, newer);
+  EXPECT_EQ(load_config(fixture().platform).token, newer);
+}
+
+TEST_F(Session, OverlappingSettingsSavesLeaveTheNewestSettingsInTheFile) {
+  auto change_and_save = [this](std::string folder) {
+    for (int i = 0; i < 200; ++i) {
+      fixture().state.update_config([&](Config& c) { c.install_dir = folder + std::to_string(i); });
+      ASSERT_TRUE(save_settings(fixture().state, fixture().platform));
+    }
+  };
+  auto first = std::async(std::launch::async, change_and_save, "/a/");
+  auto second = std::async(std::launch::async, change_and_save, "/b/");
+  first.get();
+  second.get();
+  EXPECT_EQ(load_config(fixture().platform), fixture().state.config());
 }
 
 TEST_F(Session, LogoutAsksDownloadsToStopAndKeepsTheName) {

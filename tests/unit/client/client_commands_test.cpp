@@ -52,6 +52,18 @@ TEST(PickDir, CancelKeepsTheOldFolder) {
   EXPECT_FALSE(fs::exists(t.temp.path() / "settings" / "com.orvane.hollowmere" / "config.json"));
 }
 
+// The terminal's prompt takes what is typed: a relative folder is stored as the absolute one it
+// names now, not reinterpreted wherever the launcher starts next time.
+TEST(PickDir, ARelativeFolderIsStoredAbsolute) {
+  test::TestContext t;
+  t.platform.picked_folder = "Games/WoW";
+  auto result = dispatch(t.context, "pick_dir", Json::object());
+  ASSERT_TRUE(result) << result.error().text;
+  const std::string expected = (fs::current_path() / "Games/WoW").string();
+  EXPECT_EQ(*result, expected);
+  EXPECT_EQ(load_config(t.platform).install_dir, expected);
+}
+
 TEST(PickDir, ASaveFailureIsTheErrorButTheFolderStaysChosen) {
   test::TestContext t;
   t.temp.write("settings", "a file where the settings folder should be");

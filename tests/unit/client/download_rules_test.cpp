@@ -2,6 +2,10 @@
 // free-space test and its wording, and digests across the 1 MiB read boundary.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
 #include "base/safe_path.hpp"
 #include "base/sha256.hpp"
 #include "client/client_url.hpp"
@@ -152,7 +156,18 @@ TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
   EXPECT_FALSE(check_free_space(platform, temp.path(), UINT64_MAX)) << "no wrap-around";
 }
 
-TEST(GigabytesText, RoundsToOneDecimal) {
+// The window runs under the player's locale; a Russian one writes decimals with a comma.
+TEST(GigabytesText, RoundsToOneDecimalWithAPointWhateverTheLocale) {
+  test::TempDir locales;
+  const std::string compile = "localedef -i ru_RU -f UTF-8 " +
+                              (locales.path() / "ru_RU.UTF-8").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << "the locales package provides localedef";
+  ::setenv("LOCPATH", locales.path().c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"), nullptr);
+  char comma[8];
+  std::snprintf(comma, sizeof comma, "%.1f", 1.5);
+  EXPECT_STREQ(comma, "1,5") << "the test's locale writes a comma";
+
   const std::vector<std::pair<std::uint64_t, std::string>> cases{{0, "0.0"},
                                                                  {49'999'999, "0.0"},
                                                                  {50'000'001, "0.1"},
@@ -162,6 +177,8 @@ TEST(GigabytesText, RoundsToOneDecimal) {
   for (const auto& [bytes, text] : cases) {
     EXPECT_EQ(gigabytes_text(bytes), text) << bytes;
   }
+  std::setlocale(LC_NUMERIC, "C");
+  ::unsetenv("LOCPATH");
 }
 
 TEST(Sha256, FileDigestMatchesTheDigestOfItsBytesAcrossBlocks) {

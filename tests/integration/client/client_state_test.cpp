@@ -1,0 +1,82 @@
+// Who writes state.json while a download runs, and a second launcher process on the same folder.
+#include <filesystem>
+
+#include "client/download.hpp"
+#include "download_fixture.hpp"
+#include "wow/client_state.hpp"
+
+namespace hm {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DownloadTest;
+using test::file_bytes;
+using test::HookedEvents;
+
+const DownloadTest::Files kSlowClient{{"Wow.exe", file_bytes(3'000'000, 1)},
+                                      {"Data/a.MPQ", file_bytes(20'000, 2)}};
+
+// play edits its own members (autologin, wdb_content, defaults) while the download runs: both
+// sides' members survive, whoever saves last.
+TEST_F(DownloadTest, AnotherWriterDuringADownloadKeepsBothSidesMembers) {
+  publish(kSlowClient);
+  context().tunables.pace_bytes_per_second = 2'000'000;
+  bool edited = false;
+  HookedEvents playing([this, &edited](const Json& payload) {
+    if (payload["phase"] == "download" && !edited) {
+      edited = true;
+      ASSERT_TRUE(edit_state(client(), [](LocalState& s) {
+        s.autologin.push_back("digest of our login patch");
+        s.wdb_content = "phase-2";
+      }));
+    }
+  });
+  Context context_with_play{fixture().state, fixture().platform, fixture().realm, playing,
+                            context().tunables};
+  auto downloaded = run_download(context_with_play);
+  ASSERT_TRUE(downloaded) << downloaded.error().text;
+  ASSERT_TRUE(edited);
+
+  const LocalState after = state();
+  EXPECT_EQ(after.autologin, std::vector<std::string>{"digest of our login patch"});
+  EXPECT_EQ(after.wdb_content, "phase-2");
+  EXPECT_EQ(after.verified.size(), kSlowClient.size());
+  EXPECT_TRUE(after.complete_manifest);
+}
+
+TEST_F(DownloadTest, AFolderAnotherProcessIsDownloadingIntoIsRefused) {
+  publish(kSlowClient);
+  // Another descriptor of the lock file behaves as another process: flock does not stack.
+  auto other_process = FolderJobLock::take(client());
+  ASSERT_TRUE(other_process);
+
+  auto refused = download();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), (Error{ErrorCode::kBusy, "Загрузка уже идёт."}));
+  EXPECT_TRUE(file_requests().empty());
+  EXPECT_FALSE(fs::exists(client() / "Wow.exe.part"));
+  EXPECT_FALSE(context().state.jobs.busy());
+}
+
+// A server that ignores the range sends the whole file again: the bytes counted from the ".part"
+// file must not stay in the count.
+TEST_F(DownloadTest, AnIgnoredRangeRestartsTheFilesCount) {
+  publish(kSlowClient);
+  fs::create_directories(client());
+  std::ofstream(client() / "Wow.exe.part", std::ios::binary)
+      << kSlowClient.at("Wow.exe").substr(0, 1'500'000);
+  add_fault("/client/Wow.exe", [](realm::Fault& f) { f.ignore_range = true; });
+  context().tunables.pace_bytes_per_second = 2'000'000;
+
+  auto downloaded = download();
+  ASSERT_TRUE(downloaded) << downloaded.error().text;
+  const auto events = progress_events("download");
+  ASSERT_FALSE(events.empty());
+  for (const auto& event : events) {
+    EXPECT_LE(event["done"].get<std::uint64_t>(), event["total"].get<std::uint64_t>()) << event;
+  }
+  expect_client_matches(kSlowClient);
+}
+
+}  // namespace
+}  // namespace hm
