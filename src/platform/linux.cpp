@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -134,6 +135,40 @@ bool LinuxPlatform::vulkan_available() {
   }
   ::dlclose(library);
   return true;
+}
+
+Result<std::filesystem::path> LinuxPlatform::self_path() {
+  std::error_code error;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    return fail(ErrorCode::kDisk, "Не удалось найти файл лаунчера: " + error.message());
+  }
+  return path;
+}
+
+Result<void> LinuxPlatform::replace_file(const std::filesystem::path& target,
+                                         const std::filesystem::path& replacement) {
+  if (::rename(replacement.c_str(), target.c_str()) != 0) {
+    return fail(ErrorCode::kDisk,
+                "Не удалось заменить " + target.string() + ": " + std::strerror(errno));
+  }
+  return ok();
+}
+
+void LinuxPlatform::request_restart() {
+  restart_requested_.store(true);
+  if (on_restart_) {
+    on_restart_();
+  }
+}
+
+Result<void> LinuxPlatform::restart_now(char** argv) {
+  auto self = self_path();
+  if (!self) {
+    return forward(std::move(self));
+  }
+  ::execv(self->c_str(), argv);
+  return fail("Не удалось перезапустить лаунчер: " + std::string(std::strerror(errno)));
 }
 
 }  // namespace hm

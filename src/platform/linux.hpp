@@ -1,13 +1,18 @@
 // The Linux platform: XDG settings folder, ~/Games/Hollowmere, statvfs, xdg-open, Wine, libvulkan.
 #pragma once
 
+#include <atomic>
+
 #include "platform/platform.hpp"
 
 namespace hm {
 
 class LinuxPlatform final : public Platform {
  public:
-  explicit LinuxPlatform(FolderPicker picker) : picker_(std::move(picker)) {}
+  // `on_restart` is how the front end learns of a restart request (none: the request is kept
+  // for restart_requested() only).
+  explicit LinuxPlatform(FolderPicker picker, RestartHandler on_restart = {})
+      : picker_(std::move(picker)), on_restart_(std::move(on_restart)) {}
 
   Result<std::filesystem::path> settings_root() override;
   std::filesystem::path default_install_dir() override;
@@ -17,9 +22,19 @@ class LinuxPlatform final : public Platform {
   Result<void> open_browser(const std::string& url) override;
   std::optional<std::filesystem::path> pick_folder(const std::string& title) override;
   bool vulkan_available() override;
+  Result<std::filesystem::path> self_path() override;
+  Result<void> replace_file(const std::filesystem::path& target,
+                            const std::filesystem::path& replacement) override;
+  void request_restart() override;
+
+  [[nodiscard]] bool restart_requested() const { return restart_requested_.load(); }
+  // Replaces this process by a new run of its program with `argv`; returns only on failure.
+  Result<void> restart_now(char** argv);
 
  private:
   FolderPicker picker_;
+  RestartHandler on_restart_;
+  std::atomic<bool> restart_requested_{false};
 };
 
 }  // namespace hm

@@ -32,7 +32,17 @@ class Platform {
   virtual std::optional<std::filesystem::path> pick_folder(const std::string& title) = 0;
   // Whether a Vulkan loader library can be loaded.
   virtual bool vulkan_available() = 0;
+  // The running program's own file (what a self-update replaces).
+  virtual Result<std::filesystem::path> self_path() = 0;
+  // Puts `replacement` in the place of `target` in one step; both on one file system.
+  virtual Result<void> replace_file(const std::filesystem::path& target,
+                                    const std::filesystem::path& replacement) = 0;
+  // Asks the front end to start the program anew once it can (after a self-update).
+  virtual void request_restart() = 0;
 };
+
+// Tells the front end that a restart was asked for; called on the asking thread.
+using RestartHandler = std::function<void()>;
 
 // Asks the player for a folder: the window's dialog or the terminal's prompt.
 using FolderPicker = std::function<std::optional<std::filesystem::path>(const std::string& title)>;

@@ -1,5 +1,7 @@
 // hollowmere: the launcher window. Opens the display, builds the core around the window's folder
 // dialog and events, and runs until the window is closed. Main (GTK) thread.
+#include <gtk/gtk.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include "core/config.hpp"
 #include "core/context.hpp"
 #include "platform/linux.hpp"
+#include "window/gtk_thread.hpp"
 #include "window/window.hpp"
 
 namespace {
@@ -55,7 +58,9 @@ hm::Result<void> run(int argc, char** argv) {
     return hm::fail(options.error());
   }
   hm::window::FolderDialog dialog(scripted_folder(*options));
-  hm::LinuxPlatform platform([&dialog](const std::string& title) { return dialog.pick(title); });
+  // A restart (after a self-update) closes the window; the new program starts once it has.
+  hm::LinuxPlatform platform([&dialog](const std::string& title) { return dialog.pick(title); },
+                             [] { hm::window::run_on_gtk_thread([] { gtk_main_quit(); }); });
   hm::AppState state(hm::load_config(platform));
   const hm::RealmConfig realm = hm::realm_config_from_environment();
   hm::window::WindowEvents events;
@@ -64,6 +69,10 @@ hm::Result<void> run(int argc, char** argv) {
   if (auto shown = hm::window::run_window({context, pool, events, dialog, options->automation});
       !shown) {
     return shown;
+  }
+  if (platform.restart_requested()) {
+    std::fflush(nullptr);
+    return platform.restart_now(argv);
   }
   end_process();
 }

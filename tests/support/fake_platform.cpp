@@ -61,4 +61,28 @@ std::vector<std::string> FakePlatform::dialog_titles() const {
   return titles_;
 }
 
+Result<std::filesystem::path> FakePlatform::self_path() {
+  return program;
+}
+
+Result<void> FakePlatform::replace_file(const std::filesystem::path& target,
+                                        const std::filesystem::path& replacement) {
+  std::error_code error;
+  std::filesystem::rename(replacement, target, error);
+  if (error) {
+    return fail(ErrorCode::kDisk, error.message());
+  }
+  return ok();
+}
+
+void FakePlatform::request_restart() {
+  std::lock_guard lock(mutex_);
+  restart_ = true;
+}
+
+bool FakePlatform::restart_requested() const {
+  std::lock_guard lock(mutex_);
+  return restart_;
+}
+
 }  // namespace hm::test

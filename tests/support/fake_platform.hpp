@@ -24,6 +24,10 @@ class FakePlatform final : public Platform {
   Result<void> open_browser(const std::string& url) override;
   std::optional<std::filesystem::path> pick_folder(const std::string& title) override;
   bool vulkan_available() override;
+  Result<std::filesystem::path> self_path() override;
+  Result<void> replace_file(const std::filesystem::path& target,
+                            const std::filesystem::path& replacement) override;
+  void request_restart() override;
 
   struct GameStart {
     std::filesystem::path exe;
@@ -36,11 +40,13 @@ class FakePlatform final : public Platform {
   bool vulkan = true;
   std::optional<std::string> start_error;    // start_game fails with this text when set
   std::optional<std::string> browser_error;  // open_browser fails with this text when set
+  std::filesystem::path program;             // what self_path answers
 
   // What the core did (guarded: the core may call from several threads).
   std::vector<GameStart> game_starts() const;
   std::vector<std::string> opened_urls() const;
   std::vector<std::string> dialog_titles() const;
+  bool restart_requested() const;
 
  private:
   std::filesystem::path root_;
@@ -48,6 +54,7 @@ class FakePlatform final : public Platform {
   std::vector<GameStart> starts_;
   std::vector<std::string> urls_;
   std::vector<std::string> titles_;
+  bool restart_ = false;
 };
 
 }  // namespace hm::test
