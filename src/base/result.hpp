@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +76,15 @@ auto transform(Result<T> result, F&& f) {
     using U = std::invoke_result_t<F, decltype(value)...>;
     return Result<U>(std::invoke(std::forward<F>(f), std::forward<decltype(value)>(value)...));
   });
+}
+
+// The error of the first failed one of `results` (in argument order), if any: records read member
+// by member fail with the first member that is missing or wrong.
+template <typename... Ts>
+std::optional<Error> first_error(const Result<Ts>&... results) {
+  std::optional<Error> error;
+  ((error || results ? void() : void(error = results.error())), ...);
+  return error;
 }
 
 // The error of a failed result, passed on as the caller's own failure.

@@ -1,4 +1,4 @@
-// A strict UTF-8 decoder (no overlong forms, no surrogates, nothing above U+10FFFF).
+// The strict UTF-8 decoder and the White_Space table.
 #include "base/unicode.hpp"
 
 #include <cstddef>
@@ -45,6 +45,36 @@ std::size_t sequence_length(std::string_view text, std::size_t i) {
 }
 
 }  // namespace
+
+std::optional<CodePoint> decode_utf8(std::string_view text, std::size_t i) {
+  const std::size_t length = i < text.size() ? sequence_length(text, i) : 0;
+  if (length == 0) {
+    return std::nullopt;
+  }
+  auto byte = [&](std::size_t k) {
+    return static_cast<char32_t>(static_cast<unsigned char>(text[i + k]));
+  };
+  static constexpr char32_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t value = byte(0) & kLeadMask[length];
+  for (std::size_t k = 1; k < length; ++k) {
+    value = (value << 6) | (byte(k) & 0x3F);
+  }
+  return CodePoint{value, length};
+}
+
+std::size_t previous_code_point(std::string_view text, std::size_t end) {
+  std::size_t i = end - 1;
+  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+    --i;
+  }
+  return i;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
 
 bool is_valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {

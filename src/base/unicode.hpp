@@ -1,10 +1,28 @@
-// UTF-8 checks and repair shared by every reader of outside text.
+// UTF-8 and white space for every reader of outside text: one strict decoder (no overlong forms,
+// no surrogates, nothing above U+10FFFF) and the Unicode White_Space property. Pure; any thread.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace hm {
+
+struct CodePoint {
+  char32_t value = 0;
+  std::size_t length = 0;  // bytes of its UTF-8 sequence
+};
+
+// The code point whose sequence starts at byte `i` of `text`; nothing when no valid sequence
+// starts there.
+std::optional<CodePoint> decode_utf8(std::string_view text, std::size_t i);
+
+// The start of the code point whose last byte is at `end - 1` (of valid UTF-8 text).
+std::size_t previous_code_point(std::string_view text, std::size_t end);
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t c);
 
 bool is_valid_utf8(std::string_view text);
 // Replaces each invalid sequence by U+FFFD, as the system's lossy conversions do.

@@ -6,19 +6,11 @@
 namespace hm::handlers {
 
 Result<Json> download(Context& context, const Json& /*args*/) {
-  auto downloaded = run_download(context);
-  if (!downloaded) {
-    return fail(std::move(downloaded.error()));
-  }
-  return Json(nullptr);
+  return as_answer(run_download(context));
 }
 
 Result<Json> client_outdated(Context& context, const Json& /*args*/) {
-  auto outdated = hm::client_outdated(context);
-  if (!outdated) {
-    return fail(std::move(outdated.error()));
-  }
-  return Json(*outdated);
+  return as_answer(hm::client_outdated(context));
 }
 
 }  // namespace hm::handlers

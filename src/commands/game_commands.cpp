@@ -6,11 +6,7 @@
 namespace hm::handlers {
 
 Result<Json> play(Context& context, const Json& /*args*/) {
-  auto autologin = hm::play(context, embedded_login_patch());
-  if (!autologin) {
-    return std::unexpected(autologin.error());
-  }
-  return Json(*autologin);
+  return as_answer(hm::play(context, embedded_login_patch()));
 }
 
 }  // namespace hm::handlers

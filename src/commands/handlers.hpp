@@ -32,6 +32,13 @@ Result<Json> set_extra(Context& context, const Json& args);
 // src/update
 Result<Json> self_update(Context& context, const Json& args);
 
+// A core result as the command's answer: its value as JSON, null for a Result<void>.
+template <typename T>
+Result<Json> as_answer(Result<T> result) {
+  return transform(std::move(result),
+                   [](auto&&... value) { return Json(std::forward<decltype(value)>(value)...); });
+}
+
 // The answer of a command whose behaviour is not in this build yet.
 Result<Json> not_available(std::string_view command);
 

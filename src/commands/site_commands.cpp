@@ -7,36 +7,17 @@
 
 namespace hm::handlers {
 
-namespace {
-
-Result<Json> null_or_error(const Result<void>& outcome) {
-  if (!outcome) {
-    return fail(outcome.error());
-  }
-  return Json(nullptr);
-}
-
-}  // namespace
-
 Result<Json> login(Context& context, const Json& args) {
-  auto name =
-      hm::login(context, args["username"].get<std::string>(), args["password"].get<std::string>());
-  if (!name) {
-    return fail(name.error());
-  }
-  return Json(std::move(*name));
+  return as_answer(
+      hm::login(context, args["username"].get<std::string>(), args["password"].get<std::string>()));
 }
 
 Result<Json> logout(Context& context, const Json& /*args*/) {
-  return null_or_error(hm::logout(context));
+  return as_answer(hm::logout(context));
 }
 
 Result<Json> check_session(Context& context, const Json& /*args*/) {
-  auto open = hm::check_session(context);
-  if (!open) {
-    return fail(open.error());
-  }
-  return Json(*open);
+  return as_answer(hm::check_session(context));
 }
 
 Result<Json> realm(Context& context, const Json& /*args*/) {
@@ -48,11 +29,11 @@ Result<Json> news(Context& context, const Json& /*args*/) {
 }
 
 Result<Json> open_site(Context& context, const Json& args) {
-  return null_or_error(hm::open_site(context, args["path"].get<std::string>()));
+  return as_answer(hm::open_site(context, args["path"].get<std::string>()));
 }
 
 Result<Json> open_url(Context& context, const Json& args) {
-  return null_or_error(hm::open_url(context, args["url"].get<std::string>()));
+  return as_answer(hm::open_url(context, args["url"].get<std::string>()));
 }
 
 }  // namespace hm::handlers

@@ -13,37 +13,6 @@ namespace hm {
 
 namespace {
 
-// Decodes the code point at the front of `text` and removes its bytes; nullopt for an invalid
-// sequence (which is then treated as unacceptable).
-std::optional<char32_t> take_code_point(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  std::size_t length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-  if (length == 0 || length > text.size()) {
-    return std::nullopt;
-  }
-  char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  text.remove_prefix(length);
-  return code;
-}
-
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 bool is_control(char32_t c) {
   return c < 32 || (c >= 127 && c <= 159);
 }
@@ -51,11 +20,12 @@ bool is_control(char32_t c) {
 // Every character passes `acceptable`; malformed UTF-8 never does.
 template <typename Predicate>
 bool all_characters(std::string_view text, Predicate acceptable) {
-  while (!text.empty()) {
-    auto code = take_code_point(text);
-    if (!code || !acceptable(*code)) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto code = decode_utf8(text, i);
+    if (!code || !acceptable(code->value)) {
       return false;
     }
+    i += code->length;
   }
   return true;
 }

@@ -14,37 +14,9 @@ namespace hm {
 
 namespace {
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// The code point that starts at `i` of valid UTF-8 text and its length in bytes.
-std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
-  std::uint8_t lead = byte(0);
-  if (lead < 0x80) {
-    return {lead, 1};
-  }
-  if (lead < 0xE0) {
-    return {((lead & 0x1Fu) << 6) | (byte(1) & 0x3Fu), 2};
-  }
-  if (lead < 0xF0) {
-    return {((lead & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu), 3};
-  }
-  return {((lead & 0x07u) << 18) | ((byte(1) & 0x3Fu) << 12) | ((byte(2) & 0x3Fu) << 6) |
-              (byte(3) & 0x3Fu),
-          4};
-}
-
-// Start of the code point whose last byte is at `end - 1`.
-std::size_t start_before(std::string_view text, std::size_t end) {
-  std::size_t i = end - 1;
-  while (i > 0 && (static_cast<std::uint8_t>(text[i]) & 0xC0) == 0x80) {
-    --i;
-  }
-  return i;
+// The code point at `i` of text already made valid UTF-8.
+CodePoint code_point_at(std::string_view text, std::size_t i) {
+  return decode_utf8(text, i).value_or(CodePoint{U'\uFFFD', 1});
 }
 
 }  // namespace
@@ -93,15 +65,15 @@ Result<void> write_wtf_lines(const std::filesystem::path& client_dir,
 
 std::string_view trim_white(std::string_view text) {
   while (!text.empty()) {
-    auto [c, length] = decode_at(text, 0);
-    if (!is_white_space(c)) {
+    const CodePoint first = code_point_at(text, 0);
+    if (!is_white_space(first.value)) {
       break;
     }
-    text.remove_prefix(length);
+    text.remove_prefix(first.length);
   }
   while (!text.empty()) {
-    std::size_t start = start_before(text, text.size());
-    if (!is_white_space(decode_at(text, start).first)) {
+    std::size_t start = previous_code_point(text, text.size());
+    if (!is_white_space(code_point_at(text, start).value)) {
       break;
     }
     text.remove_suffix(text.size() - start);
@@ -111,11 +83,11 @@ std::string_view trim_white(std::string_view text) {
 
 std::string_view leading_word(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    auto [c, length] = decode_at(text, i);
-    if (is_white_space(c)) {
+    const CodePoint c = code_point_at(text, i);
+    if (is_white_space(c.value)) {
       return text.substr(0, i);
     }
-    i += length;
+    i += c.length;
   }
   return text;
 }
@@ -131,7 +103,7 @@ std::optional<SettingLine> parse_setting_line(std::string_view line) {
     std::string_view piece = leading_word(rest);
     rest.remove_prefix(piece.size());
     if (!rest.empty()) {
-      rest.remove_prefix(decode_at(rest, 0).second);
+      rest.remove_prefix(code_point_at(rest, 0).length);
     }
     return piece;
   };
