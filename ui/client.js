@@ -209,7 +209,7 @@
     if (!ev) return;
     showMeter({ fraction: fmt.fraction(ev.done, ev.total), line: fmt.progressLine(ev) });
     // The refresh right after starting a download can run before the native
-    // side has claimed its busy flag; the first event proves it has.
+    // side has claimed the job slot; the first event proves it has.
     if (page.action !== 'pause' && !page.busyRefresh) {
       page.busyRefresh = true;
       refresh().finally(() => {

@@ -8,9 +8,9 @@
 
 namespace hm::handlers {
 
-// src/app
+// the job slot
 Result<Json> pause(Context& context, const Json& args);
-// src/site
+// site
 Result<Json> login(Context& context, const Json& args);
 Result<Json> logout(Context& context, const Json& args);
 Result<Json> check_session(Context& context, const Json& args);
@@ -18,18 +18,18 @@ Result<Json> realm(Context& context, const Json& args);
 Result<Json> news(Context& context, const Json& args);
 Result<Json> open_site(Context& context, const Json& args);
 Result<Json> open_url(Context& context, const Json& args);
-// src/client
+// client
 Result<Json> status(Context& context, const Json& args);
 Result<Json> pick_dir(Context& context, const Json& args);
 Result<Json> set_own_client(Context& context, const Json& args);
 Result<Json> download(Context& context, const Json& args);
 Result<Json> client_outdated(Context& context, const Json& args);
-// src/game
+// game
 Result<Json> play(Context& context, const Json& args);
-// src/extras
+// improvements
 Result<Json> extras(Context& context, const Json& args);
 Result<Json> set_extra(Context& context, const Json& args);
-// src/update
+// self-update
 Result<Json> self_update(Context& context, const Json& args);
 
 // A core result as the command's answer: its value as JSON, null for a Result<void>.

@@ -1,5 +1,5 @@
 // play: makes the client ready for the realm and starts the game. One asynchronous task per
-// call; it takes the settings lock only for its snapshot and never holds the busy flag itself.
+// call; it takes the settings lock only for its snapshot and never holds the job slot itself.
 #pragma once
 
 #include <filesystem>

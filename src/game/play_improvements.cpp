@@ -1,5 +1,5 @@
 // The improvements step of play. The removal of the retired ReShade improvement and the
-// installation of default and outdated improvements (under the busy flag, one at a time) belong
+// installation of default and outdated improvements (holding the job slot, one at a time) belong
 // before the held CVars are written again; they come with the improvement installer.
 #include "game/play_improvements.hpp"
 

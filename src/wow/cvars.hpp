@@ -1,6 +1,6 @@
 // The game's console variables in WTF\Config.wtf: the general editor used by play and by the
 // improvement installer, and the reader. Whole-file read, change and rewrite; no locking, so only
-// one task may edit the file at a time (play before the start, installs under the busy flag).
+// one task may edit the file at a time (play before the start, installs holding the job slot).
 #pragma once
 
 #include <filesystem>
