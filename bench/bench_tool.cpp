@@ -32,7 +32,7 @@ int hash(const std::vector<std::string>& files) {
   for (const auto& file : files) {
     auto digest = hm::sha256_file(file);
     if (!digest) {
-      std::cerr << file << ": " << digest.error() << '\n';
+      std::cerr << file << ": " << digest.error().text << '\n';
       return 1;
     }
   }
@@ -62,7 +62,7 @@ int download(const std::string& origin, const std::string& ca, const std::string
   });
   auto done = hm::run_download(setup.context);
   if (!done) {
-    std::cerr << done.error() << '\n';
+    std::cerr << done.error().text << '\n';
     return 1;
   }
   return 0;
