@@ -2,6 +2,7 @@
 // and the strict reader used for every record with required members.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,8 +16,14 @@ namespace hm {
 
 using Json = nlohmann::ordered_json;
 
-// Parses one JSON value (surrounding white space allowed, nothing after it). A repeated member
-// name in any object is an error. The error is a short English description of the fault, meant
+// The deepest nesting of arrays and objects the strict reader accepts. The launcher's documents
+// nest three or four levels; the bound keeps every recursive walk of a parsed value (printing it,
+// handing it to the page) far from the stack's end.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+
+// Parses one JSON value (surrounding white space allowed, nothing after it) in time linear in its
+// length. A repeated member name in any object is an error, and so is nesting deeper than
+// kMaxJsonDepth. The error is a short English description of the fault, meant
 // to follow a player's sentence such as "Неверный ответ сервера: ".
 // JsonType nlohmann::json (sorted objects) suits large objects read by name: an ordered object
 // looks a member up, and the parser inserts each one, by a linear search.

@@ -10,14 +10,21 @@
 
 namespace hm {
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
+Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return fail(ErrorCode::kDisk, std::strerror(errno));
   }
+  auto too_large = [&] {
+    ::close(fd);
+    return fail(ErrorCode::kDisk, "larger than " + std::to_string(max_bytes) + " bytes");
+  };
   std::string bytes;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    if (static_cast<std::uint64_t>(info.st_size) > max_bytes) {
+      return too_large();
+    }
     bytes.reserve(static_cast<std::size_t>(info.st_size));
   }
   char buffer[1 << 16];
@@ -33,6 +40,10 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
     }
     if (n == 0) {
       break;
+    }
+    // The file may grow while it is read, or report no size at all.
+    if (static_cast<std::uint64_t>(n) > max_bytes - bytes.size()) {
+      return too_large();
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }

@@ -1,10 +1,13 @@
 // The safe client-relative name rule.
 #include "base/safe_path.hpp"
 
+#include "base/unicode.hpp"
+
 namespace hm {
 
 bool safe_relative_path(std::string_view name) {
-  if (name.empty() || name.find_first_of("\\:") != std::string_view::npos) {
+  if (name.empty() || name.find_first_of("\\:") != std::string_view::npos ||
+      has_control_character(name)) {
     return false;
   }
   std::size_t start = 0;

@@ -7,8 +7,9 @@
 namespace hm {
 
 // True when `name` is a forward-slash path that stays inside the folder it is joined to: not
-// empty, no leading "/", no empty, "." or ".." component, and no "\" or ":" anywhere (either
-// would let a Windows path leave the folder or name a drive or stream).
+// empty, no leading "/", no empty, "." or ".." component, no "\" or ":" anywhere (either
+// would let a Windows path leave the folder or name a drive or stream), and no control character
+// (a NUL cuts the name the system sees, so two names could reach one file).
 bool safe_relative_path(std::string_view name);
 
 }  // namespace hm

@@ -1,7 +1,8 @@
-// The strict UTF-8 decoder and the White_Space table.
+// The strict UTF-8 decoder, the White_Space table and the control characters of outside text.
 #include "base/unicode.hpp"
 
 #include <cstddef>
+#include <cstdio>
 
 namespace hm {
 
@@ -42,6 +43,27 @@ std::size_t sequence_length(std::string_view text, std::size_t i) {
     }
   }
   return length;
+}
+
+// The code point of the control character at `i` and its length in bytes; length 0 when the
+// character there is not one.
+struct Control {
+  unsigned code = 0;
+  std::size_t length = 0;
+};
+
+Control control_at(std::string_view text, std::size_t i) {
+  auto lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x20 || lead == 0x7F) {
+    return {lead, 1};
+  }
+  if (lead == 0xC2 && i + 1 < text.size()) {
+    auto next = static_cast<unsigned char>(text[i + 1]);
+    if (next >= 0x80 && next <= 0x9F) {
+      return {next, 2};
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -99,6 +121,36 @@ std::string to_valid_utf8(std::string_view text) {
       out.append(text.substr(i, length));
       i += length;
     }
+  }
+  return out;
+}
+
+bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (control_at(text, i).length != 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool fits_one_line(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+std::string escape_control_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    Control control = control_at(text, i);
+    if (control.length == 0) {
+      out += text[i++];
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X", control.code);
+    out += escape;
+    i += control.length;
   }
   return out;
 }

@@ -1,5 +1,15 @@
-// The check pass: one metadata read per file, a digest only where the record does not vouch.
+// The check pass: one metadata read per file, then a digest only where the record does not vouch.
+// The digests run on every core: the largest files first, one file per worker, at most one worker
+// per core (the run's thread is one of them), so a client of large files is read at the speed of
+// the disk rather than of one core.
 #include "client/check_pass.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "base/sha256.hpp"
 #include "wow/inspect.hpp"
@@ -16,6 +26,84 @@ bool record_vouches(const LocalState& state, const ManifestFile& file, std::uint
          found->second.mtime == mtime && found->second.sha256 == file.sha256;
 }
 
+// A present file of the right size that the record does not vouch for.
+struct HashJob {
+  const ManifestFile* file;
+  std::uint64_t mtime;
+  bool* good;  // the file's verdict, written by the worker that hashed it
+};
+
+// The hashing half of the pass. Workers take the next job until none is left or the pass is
+// cancelled; verdicts, the verified bytes and the one `check` progress stream are shared under
+// one lock, so the stream's `done` only grows.
+class Hashing {
+ public:
+  Hashing(const fs::path& client_dir, const std::vector<HashJob>& jobs, std::uint64_t total,
+          CheckOutcome& outcome, VerifiedChanges& changes, const std::atomic<bool>& cancel,
+          Events& events)
+      : client_dir_(client_dir),
+        jobs_(jobs),
+        total_(total),
+        outcome_(outcome),
+        changes_(changes),
+        cancel_(cancel),
+        events_(events) {}
+
+  // Runs the workers (this thread among them) until every job is done or the pass is cancelled;
+  // true when every job was done.
+  bool run() {
+    const std::size_t workers =
+        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), jobs_.size());
+    std::vector<std::jthread> helpers;
+    for (std::size_t i = 1; i < workers; ++i) {
+      try {
+        helpers.emplace_back([this] { work(); });
+      } catch (const std::system_error&) {
+        break;  // no thread to be had: the workers already running share the rest
+      }
+    }
+    work();
+    helpers.clear();  // joins them
+    return finished_ == jobs_.size();
+  }
+
+ private:
+  void work() {
+    while (!cancel_.load()) {
+      const std::size_t index = next_.fetch_add(1);
+      if (index >= jobs_.size()) {
+        return;
+      }
+      const HashJob& job = jobs_[index];
+      {
+        std::lock_guard lock(mutex_);
+        events_.progress({"check", outcome_.verified_bytes, total_, job.file->path, 0});
+      }
+      auto digest = sha256_file(client_file(client_dir_, job.file->path));
+      const bool good = digest && *digest == job.file->sha256;
+      std::lock_guard lock(mutex_);
+      *job.good = good;
+      if (good) {
+        outcome_.verified_bytes += job.file->size;
+        changes_.found.emplace_back(job.file->path,
+                                    VerifiedFile{job.file->size, job.mtime, job.file->sha256});
+      }
+      ++finished_;
+    }
+  }
+
+  const fs::path& client_dir_;
+  const std::vector<HashJob>& jobs_;
+  const std::uint64_t total_;
+  CheckOutcome& outcome_;
+  VerifiedChanges& changes_;
+  const std::atomic<bool>& cancel_;
+  Events& events_;
+  std::atomic<std::size_t> next_{0};
+  std::mutex mutex_;
+  std::size_t finished_ = 0;
+};
+
 }  // namespace
 
 void VerifiedChanges::apply(LocalState& state) const {
@@ -31,33 +119,39 @@ Result<CheckOutcome> check_files(const fs::path& client_dir, const Manifest& man
                                  const LocalState& known, VerifiedChanges& changes,
                                  const std::atomic<bool>& cancel, Events& events) {
   CheckOutcome outcome;
-  for (const ManifestFile& file : manifest.files) {
+  // Each file's verdict in manifest order; a bool array, since workers write their own elements.
+  auto good = std::make_unique<bool[]>(manifest.files.size());
+  std::vector<HashJob> jobs;
+  for (std::size_t i = 0; i < manifest.files.size(); ++i) {
     if (cancel.load()) {
       return fail(paused_error());
     }
-    const fs::path path = client_file(client_dir, file.path);
-    const auto facts = file_facts(path);
-    bool good = false;
-    if (facts && facts->size == file.size) {
-      const std::uint64_t mtime = facts->mtime;
-      good = record_vouches(known, file, mtime);
-      if (!good) {
-        events.progress({"check", outcome.verified_bytes, manifest.total, file.path, 0});
-        auto digest = sha256_file(path);
-        good = digest && *digest == file.sha256;
-        if (good) {
-          changes.found.emplace_back(file.path, VerifiedFile{file.size, mtime, file.sha256});
-        }
-      }
+    const ManifestFile& file = manifest.files[i];
+    const auto facts = file_facts(client_file(client_dir, file.path));
+    if (!facts || facts->size != file.size) {
+      continue;
     }
-    if (good) {
+    if (record_vouches(known, file, facts->mtime)) {
+      good[i] = true;
       outcome.verified_bytes += file.size;
     } else {
-      if (known.verified.contains(file.path)) {
-        changes.dropped.push_back(file.path);
-      }
-      outcome.fetch_list.push_back(file);
+      jobs.push_back({&file, facts->mtime, &good[i]});
     }
+  }
+  std::ranges::stable_sort(jobs, std::ranges::greater{},
+                           [](const HashJob& job) { return job.file->size; });
+  if (!Hashing(client_dir, jobs, manifest.total, outcome, changes, cancel, events).run()) {
+    return fail(paused_error());
+  }
+  for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+    if (good[i]) {
+      continue;
+    }
+    const ManifestFile& file = manifest.files[i];
+    if (known.verified.contains(file.path)) {
+      changes.dropped.push_back(file.path);
+    }
+    outcome.fetch_list.push_back(file);
   }
   return outcome;
 }

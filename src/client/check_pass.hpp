@@ -1,6 +1,7 @@
 // The check pass of a download run: which manifest files are already in place. A file whose
 // `verified` entry still matches its size, modification time and digest is trusted unread; any
-// other present file of the right size is hashed. Called on the run's thread only.
+// other present file of the right size is hashed, on every core. Called on the run's thread only;
+// `events` then also hears from the hashing threads, one call at a time.
 #pragma once
 
 #include <atomic>
@@ -29,9 +30,9 @@ struct VerifiedChanges {
   void apply(LocalState& state) const;
 };
 
-// Walks the manifest in order against the record `known`, noting in `changes` what it finds.
-// Fails with "PAUSED" when `cancel` is seen between files; `changes` then holds what was found
-// so far, for the caller to record.
+// Walks the manifest against the record `known`, noting in `changes` what it finds; the files
+// to hash go largest first. Fails with "PAUSED" when `cancel` is seen between files; `changes`
+// then holds the files found good so far, for the caller to record.
 Result<CheckOutcome> check_files(const std::filesystem::path& client_dir, const Manifest& manifest,
                                  const LocalState& known, VerifiedChanges& changes,
                                  const std::atomic<bool>& cancel, Events& events);

@@ -6,12 +6,16 @@
 namespace hm {
 
 std::string gigabytes_text(std::uint64_t bytes) {
+  // Whole tenths, rounded up so that a real shortfall never reads as 0.0; counted in integers
+  // so that no byte count can wrap around or lose precision.
+  const std::uint64_t tenths = bytes / 100'000'000 + (bytes % 100'000'000 != 0 ? 1 : 0);
   // to_chars ignores the locale: the window runs under the player's (GTK sets it), and a Russian
   // desktop would write "16,2" where the sentence needs "16.2".
   char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(bytes) / 1e9,
-                                     std::chars_format::fixed, 1);
-  return {text, written.ptr};
+  char* end = std::to_chars(text, text + sizeof text, tenths / 10).ptr;
+  *end++ = '.';
+  end = std::to_chars(end, text + sizeof text, tenths % 10).ptr;
+  return {text, end};
 }
 
 Result<void> check_free_space(Platform& platform, const std::filesystem::path& client_dir,

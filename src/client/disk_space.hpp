@@ -13,7 +13,7 @@ namespace hm {
 
 inline constexpr std::uint64_t kFreeSpaceHeadroom = 536'870'912;
 
-// Bytes as decimal gigabytes with one rounded decimal: 16'249'000'000 gives "16.2".
+// Bytes as decimal gigabytes with one decimal, rounded up: 16'200'000'001 gives "16.3".
 std::string gigabytes_text(std::uint64_t bytes);
 
 // Nothing to fetch, or a failed query, passes; too little space fails with the player's text.

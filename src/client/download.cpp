@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/safe_path.hpp"
+#include "base/unicode.hpp"
 #include "client/check_pass.hpp"
 #include "client/client_url.hpp"
 #include "client/disk_space.hpp"
@@ -119,7 +120,7 @@ Result<void> finish(Context& context, const fs::path& client, const Manifest& ma
 
 std::optional<std::string> unsafe_manifest_text(const Manifest& manifest) {
   auto refuse = [](const std::string& name) {
-    return "Сервер прислал недопустимое имя файла «" + name +
+    return "Сервер прислал недопустимое имя файла «" + escape_control_characters(name) +
            "» — загрузка остановлена, ничего не записано. Напишите владельцу мира.";
   };
   std::unordered_set<std::string_view> seen;

@@ -7,7 +7,9 @@
 namespace hm {
 
 HttpRequest manifest_request(const RealmConfig& realm, std::string_view token) {
-  return with_token(get_request(site_url(realm, "/api/launcher/manifest")), token);
+  auto request = with_token(get_request(site_url(realm, "/api/launcher/manifest")), token);
+  request.max_body = kMaxManifestBytes;
+  return request;
 }
 
 Result<Manifest> fetch_manifest(HttpClient& http, const RealmConfig& realm,

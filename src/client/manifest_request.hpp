@@ -2,6 +2,7 @@
 // Any thread; the client belongs to the caller's thread.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/result.hpp"
@@ -16,7 +17,12 @@ namespace hm {
 // body that cannot be read or is not a manifest.
 Result<Manifest> fetch_manifest(HttpClient& http, const RealmConfig& realm, std::string_view token);
 
-// The request itself, shared with the update check (which reads only `generated`).
+// The longest manifest read. An entry takes about 150 bytes, so a client of 10,000 files is some
+// 1.5 MB; 64 MiB holds 400,000 files and keeps a hostile reply from taking the process's memory.
+inline constexpr std::size_t kMaxManifestBytes = 64 << 20;
+
+// The request itself (body capped at kMaxManifestBytes), shared with the update check (which
+// reads only `generated`).
 HttpRequest manifest_request(const RealmConfig& realm, std::string_view token);
 
 }  // namespace hm

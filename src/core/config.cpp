@@ -88,7 +88,7 @@ Config load_config(Platform& platform) {
   if (!path) {
     return {};
   }
-  auto text = read_whole_file(*path);
+  auto text = read_whole_file(*path, kMaxConfigBytes);
   return text ? parse_config(*text) : Config{};
 }
 

@@ -2,6 +2,7 @@
 // Pure functions; callers pass copies taken under AppState's lock.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,7 +29,12 @@ Config parse_config(std::string_view text);
 
 // The settings file path; creates the identifier folder (0700) when it is missing.
 Result<std::filesystem::path> config_path(Platform& platform);
-// Never fails: every fault gives the default settings.
+// The longest config.json that is read: the file holds four short members (under 1 KiB even with
+// a long folder path), so 64 KiB is far above any real one and keeps a runaway file from taking
+// the process's memory.
+inline constexpr std::uint64_t kMaxConfigBytes = 64 << 10;
+// Never fails: every fault, a file longer than kMaxConfigBytes included, gives the default
+// settings.
 Config load_config(Platform& platform);
 // Replaces the file atomically (0600); the error (disk) is «Не удалось сохранить настройки: »
 // and the system's description.

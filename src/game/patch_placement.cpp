@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "base/atomic_write.hpp"
-#include "base/read_file.hpp"
 #include "base/sha256.hpp"
 #include "wow/client_state.hpp"
 #include "wow/inspect.hpp"
@@ -31,8 +30,9 @@ bool place_login_patch(const std::filesystem::path& client_dir, std::string_view
     auto path = login_patch_path(locale_dir);
     std::error_code error;
     const bool present = std::filesystem::exists(path, error) || error;
-    auto existing = read_whole_file(path);
-    std::string digest = existing ? sha256_hex(*existing) : std::string();
+    // Hashed as it is read, so that a file of any size costs no memory.
+    auto existing = sha256_file(path);
+    std::string digest = existing ? *existing : std::string();
     // A file we cannot read is treated like someone else's: left alone.
     if (present && (!existing || !is_own(digest))) {
       ok = false;

@@ -19,6 +19,7 @@
 #include <openssl/x509.h>
 
 #include "base/ascii.hpp"
+#include "base/unicode.hpp"
 
 namespace hm {
 
@@ -59,10 +60,7 @@ std::string_view trim(std::string_view text) {
 
 // A header with a line break or NUL would smuggle further headers into the request.
 bool header_is_clean(const HttpHeader& header) {
-  auto clean = [](std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-  };
-  return !header.name.empty() && clean(header.name) && clean(header.value) &&
+  return !header.name.empty() && fits_one_line(header.name) && fits_one_line(header.value) &&
          header.name.find(':') == std::string::npos;
 }
 
@@ -348,14 +346,23 @@ HttpClient::~HttpClient() = default;
 
 HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
   HttpReply reply;
+  bool too_large = false;
   auto head = impl_->perform(
       request, [](const HttpReplyHead&) { return true; },
-      [&reply](std::string_view chunk) {
+      [&](std::string_view chunk) {
+        if (chunk.size() > request.max_body - reply.body.size()) {
+          too_large = true;
+          return false;
+        }
         reply.body.append(chunk);
         return true;
       },
       {});
   if (!head) {
+    if (too_large) {
+      head.error().kind = TransportFailure::kTooLarge;
+      head.error().description = "reply larger than " + std::to_string(request.max_body) + " bytes";
+    }
     return std::unexpected(std::move(head.error()));
   }
   reply.head = std::move(*head);

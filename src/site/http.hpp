@@ -5,6 +5,7 @@
 // The bearer header never follows a redirect to another scheme, host or port.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -24,11 +25,19 @@ struct HttpHeader {
   std::string value;
 };
 
+// The longest reply body send() accepts unless a request says otherwise. The site's status, news,
+// login and ticket replies are a few KB; 1 MiB is far above them and keeps a hostile or broken
+// reply from taking the process's memory.
+inline constexpr std::size_t kMaxDocumentBytes = 1 << 20;
+
 struct HttpRequest {
   std::string method = "GET";  // "GET" or "POST"
   std::string url;             // absolute address
   std::vector<HttpHeader> headers;
   std::string body;  // sent with POST
+  // send() stops reading a longer body (TransportFailure::kTooLarge); stream() hands over any
+  // length.
+  std::size_t max_body = kMaxDocumentBytes;
 };
 
 // The status line and headers of the final reply (after redirects).
@@ -48,6 +57,7 @@ struct HttpReply {
 enum class TransportFailure {
   kNoConnection,  // could not resolve or connect, or a connection or read limit ran out
   kAborted,       // a handler of stream() asked to stop
+  kTooLarge,      // send(): the body is longer than the request's max_body
   kOther,         // anything else (TLS, protocol, too many redirects…)
 };
 

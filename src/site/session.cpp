@@ -2,6 +2,7 @@
 #include "site/session.hpp"
 
 #include "base/json.hpp"
+#include "base/unicode.hpp"
 #include "core/config.hpp"
 #include "site/http.hpp"
 #include "site/site_request.hpp"
@@ -37,6 +38,10 @@ Result<LoginReply> parse_login_reply(std::string_view body) {
   auto username = member_string(*parsed, "username");
   if (!username) {
     return fail(username.error());
+  }
+  // The name goes into Config.wtf as a line of its own; a line end in it would add lines there.
+  if (!fits_one_line(*username)) {
+    return fail(R"(member "username" holds a line end or NUL)");
   }
   return LoginReply{std::move(*token), std::move(*username)};
 }

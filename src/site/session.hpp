@@ -16,8 +16,8 @@ struct LoginReply {
   std::string username;
 };
 
-// Strict: a missing member, one of another type or a repeated member is an error (English
-// description of the fault).
+// Strict: a missing member, one of another type, a repeated member or an account name with a
+// line end or NUL (it is written into Config.wtf) is an error (English description of the fault).
 Result<LoginReply> parse_login_reply(std::string_view body);
 
 // Stores the site's token and name and returns the name as the site spells it.

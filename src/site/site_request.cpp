@@ -21,6 +21,9 @@ std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> re
     if (!is_success(*error.status_before_body)) {
       return std::unexpected(SiteFailure{server_error(*error.status_before_body, "")});
     }
+    if (error.kind == TransportFailure::kTooLarge) {
+      return std::unexpected(SiteFailure{bad_reply_error(error.description)});
+    }
     return std::unexpected(SiteFailure{{ErrorCode::kNetwork, error.description}, true});
   }
   if (!is_success(reply->head.status)) {

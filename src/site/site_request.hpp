@@ -23,7 +23,7 @@ struct SiteFailure {
   bool body_broken = false;
 };
 // Transport failures (a timeout also in the middle of a body) give network_error, replies outside
-// 200–299 give server_error.
+// 200–299 give server_error, and a 2xx body longer than the request's cap gives bad_reply_error.
 std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> reply);
 // The error of a failed request that expected a document: a broken 2xx body is a bad reply.
 Error document_failure(const SiteFailure& failure);

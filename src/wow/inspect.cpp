@@ -80,7 +80,7 @@ Result<void> check_client(const fs::path& client_dir) {
   if (!has_wow_exe(client_dir)) {
     return fail(ErrorCode::kRefused, "В этой папке нет Wow.exe — укажите папку вашего клиента.");
   }
-  auto bytes = read_whole_file(client_dir / "Wow.exe");
+  auto bytes = read_whole_file(client_dir / "Wow.exe", kMaxWowExeBytes);
   if (!bytes) {
     return fail(ErrorCode::kRefused, std::string(kUnreadableVersion));
   }

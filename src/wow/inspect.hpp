@@ -22,6 +22,10 @@ using FileVersion = std::array<std::uint16_t, 4>;
 // nullopt when there is none or the block is cut short.
 std::optional<FileVersion> find_file_version(std::string_view bytes);
 
+// The longest Wow.exe that is read: the 3.3.5a (12340) one is some 7.5 MB, and a file eight
+// times that is no client the realm accepts.
+inline constexpr std::uint64_t kMaxWowExeBytes = 64ULL << 20;
+
 // Whether Wow.exe is in the client folder (its metadata can be read).
 bool has_wow_exe(const std::filesystem::path& client_dir);
 

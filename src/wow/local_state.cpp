@@ -197,7 +197,7 @@ LocalState parse_state(std::string_view text) {
 }
 
 LocalState load_state(const std::filesystem::path& client_dir) {
-  auto text = read_whole_file(state_path(client_dir));
+  auto text = read_whole_file(state_path(client_dir), kMaxStateBytes);
   return text ? parse_state(*text) : LocalState{};
 }
 

@@ -46,7 +46,13 @@ std::string serialize_state(const LocalState& state);
 // Any fault (not JSON, a wrong type, no `verified`) gives the default state.
 LocalState parse_state(std::string_view text);
 
-// Never fails: a missing, unreadable or broken file gives the default state.
+// The longest state.json that is read. A verified entry takes about 130 bytes, so a client of
+// 10,000 files writes some 1.3 MB; 64 MiB holds half a million files and still keeps a runaway
+// file from taking the process's memory.
+inline constexpr std::uint64_t kMaxStateBytes = 64ULL << 20;
+
+// Never fails: a missing, unreadable, broken or longer than kMaxStateBytes file gives the default
+// state.
 LocalState load_state(const std::filesystem::path& client_dir);
 // Creates the hidden folder when needed and replaces state.json atomically. Only edit_state calls
 // it, under the folder's lock.

@@ -2,6 +2,7 @@
 #include "wow/wow_patch.hpp"
 
 #include "base/read_file.hpp"
+#include "wow/inspect.hpp"
 
 namespace hm {
 
@@ -16,7 +17,7 @@ bool has_interface_patch(std::string_view exe_bytes) {
 }
 
 bool exe_has_interface_patch(const std::filesystem::path& exe) {
-  auto bytes = read_whole_file(exe);
+  auto bytes = read_whole_file(exe, kMaxWowExeBytes);
   return bytes && has_interface_patch(*bytes);
 }
 

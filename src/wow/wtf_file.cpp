@@ -1,6 +1,7 @@
 // Config.wtf's line format: lenient decoding, Unicode white space, CRLF on every write.
 #include "wow/wtf_file.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -27,26 +28,30 @@ std::filesystem::path config_wtf_path(const std::filesystem::path& client_dir) {
 
 std::vector<std::string> read_wtf_lines(const std::filesystem::path& client_dir) {
   std::vector<std::string> lines;
-  auto bytes = read_whole_file(config_wtf_path(client_dir));
+  auto bytes = read_whole_file(config_wtf_path(client_dir), kMaxConfigWtfBytes);
   if (!bytes) {
     return lines;
   }
   std::string text = to_valid_utf8(*bytes);
   std::string_view rest = text;
   while (!rest.empty()) {
-    auto end = rest.find('\n');
+    std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
     std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    if (end != std::string_view::npos && line.ends_with('\r')) {
-      line.remove_suffix(1);
-    }
-    lines.emplace_back(line);
+    rest.remove_prefix(rest.substr(end).starts_with("\r\n") ? end + 2
+                                                            : std::min(end + 1, rest.size()));
+    lines.emplace_back(line.substr(0, line.find('\0')));
   }
   return lines;
 }
 
 Result<void> write_wtf_lines(const std::filesystem::path& client_dir,
                              const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    if (!fits_one_line(line)) {
+      return fail(ErrorCode::kInternal,
+                  "Значение с переводом строки или символом NUL не записано в Config.wtf.");
+    }
+  }
   auto path = config_wtf_path(client_dir);
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);

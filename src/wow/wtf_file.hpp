@@ -3,6 +3,7 @@
 // the whole-file rewrite with CRLF line ends. Any thread; no locking (one editor at a time).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,12 +17,19 @@ namespace hm {
 // WTF/Config.wtf inside the client folder.
 std::filesystem::path config_wtf_path(const std::filesystem::path& client_dir);
 
-// The file's lines without their line ends; invalid UTF-8 becomes U+FFFD. A missing or
-// unreadable file has no lines.
+// The longest Config.wtf that is read. The game writes a few hundred short lines (some 10 KB);
+// 1 MiB is far above that and keeps a runaway file from taking the process's memory.
+inline constexpr std::uint64_t kMaxConfigWtfBytes = 1 << 20;
+
+// The file's lines without their line ends (LF, CR LF or a lone CR); invalid UTF-8 becomes
+// U+FFFD, and a line ends its text at a NUL, as the game reads it. A missing or unreadable file,
+// or one longer than kMaxConfigWtfBytes, has no lines.
 std::vector<std::string> read_wtf_lines(const std::filesystem::path& client_dir);
 
 // Creates the WTF folder when needed and replaces the file atomically: the non-blank lines, each
-// followed by "\r\n". The error is the system's description.
+// followed by "\r\n". A line with a CR, LF or NUL (see fits_one_line) refuses the whole write
+// and nothing is written, since the game would read the rest as a setting of its own; any other
+// error is the system's description.
 Result<void> write_wtf_lines(const std::filesystem::path& client_dir,
                              const std::vector<std::string>& lines);
 

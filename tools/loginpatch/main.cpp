@@ -20,14 +20,17 @@ using hm::Result;
 
 constexpr std::uint32_t kPaintingWidth = 2048;
 constexpr std::uint32_t kPaintingHeight = 1024;
+// The scripts are tens of KB and the archive with its painting a few MB; a larger input is a
+// wrong path, not a login patch.
+constexpr std::uint64_t kMaxInputBytes = 64ULL << 20;
 
 // The game's stock script, then our additions after a line end of their own.
 Result<std::string> login_script(const std::string& stock_path, const std::string& additions_path) {
-  auto stock = hm::read_whole_file(stock_path);
+  auto stock = hm::read_whole_file(stock_path, kMaxInputBytes);
   if (!stock) {
     return hm::fail("cannot read " + stock_path + ": " + stock.error().text);
   }
-  auto additions = hm::read_whole_file(additions_path);
+  auto additions = hm::read_whole_file(additions_path, kMaxInputBytes);
   if (!additions) {
     return hm::fail("cannot read " + additions_path + ": " + additions.error().text);
   }
@@ -90,7 +93,7 @@ Result<void> run(const std::map<std::string, std::string>& options) {
   if (!written || !options.contains("--embed")) {
     return written;
   }
-  auto archive = hm::read_whole_file(archive_path);
+  auto archive = hm::read_whole_file(archive_path, kMaxInputBytes);
   if (!archive) {
     return hm::fail("cannot read back " + archive_path + ": " + archive.error().text);
   }

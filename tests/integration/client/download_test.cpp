@@ -131,7 +131,7 @@ TEST_F(DownloadTest, FreeSpaceOfExactlyEnoughPassesAndOneByteLessFails) {
   fixture().platform.free_bytes = needed + kFreeSpaceHeadroom - 1;
   auto refused = download();
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text, "Не хватает места на диске: нужно ещё 0.0 ГБ, свободно 0.5 ГБ.");
+  EXPECT_EQ(refused.error().text, "Не хватает места на диске: нужно ещё 0.1 ГБ, свободно 0.6 ГБ.");
   EXPECT_TRUE(file_requests().empty());
 
   fixture().platform.free_bytes = needed + kFreeSpaceHeadroom;

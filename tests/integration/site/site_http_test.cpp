@@ -80,6 +80,31 @@ TEST_F(SiteHttp, AnOkReplyThatIsNotJsonOrBreaksOffIsABadReply) {
   }
 }
 
+// A valid document one byte over the cap is refused as a bad reply, whatever its kind.
+TEST_F(SiteHttp, ADocumentLongerThanItsCapIsABadReply) {
+  auto document = [](std::size_t length) {
+    std::string text = R"({"online":true,"pad":")";
+    text.resize(length - 2, 'x');
+    return text + "\"}";
+  };
+  faults().add(test::forced_reply("/api/status", 200, document(kMaxDocumentBytes)));
+  auto at_cap = dispatch(context(), "realm", Json::object());
+  ASSERT_TRUE(at_cap) << at_cap.error().text;
+
+  faults().clear();
+  faults().add(test::forced_reply("/api/status", 200, document(kMaxDocumentBytes + 1)));
+  faults().add(test::forced_reply(
+      "/api/launcher/login", 200,
+      R"({"token":"t","username":")" + std::string(kMaxDocumentBytes, 'a') + R"("})"));
+  const std::string refused = "Неверный ответ сервера: reply larger than 1048576 bytes";
+  auto status = dispatch(context(), "realm", Json::object());
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error(), (Error{ErrorCode::kServer, refused}));
+  auto login = dispatch(context(), "login", Json{{"username", "demo"}, {"password", "demo"}});
+  ASSERT_FALSE(login);
+  EXPECT_EQ(login.error(), (Error{ErrorCode::kServer, refused}));
+}
+
 TEST_F(SiteHttp, RealmAndNewsHandTheDocumentsOverUnchangedWithTheUserAgent) {
   for (const auto& [command, file] :
        {std::pair{"realm", "status.json"}, std::pair{"news", "news.json"}}) {

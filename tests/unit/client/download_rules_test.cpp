@@ -33,6 +33,17 @@ TEST(SafeRelativePath, AcceptsPlainNamesAndRejectsEveryEscape) {
       {"Data\\x", false},
       {"C:/Windows/x", false},
       {"Wow.exe:stream", false},
+      {std::string("Wow.exe\0.bak", 12), false},
+      {std::string("..\0/x", 5), false},
+      {"Data/a\tb", false},
+      {"Data/a\nb", false},
+      {"Data/a\x1F"
+       "b",
+       false},
+      {"Data/a\x7F", false},
+      {"Data/a\u0085b", false},
+      {"Data/a\u00A0b", true},
+      {"Данные/Файл.MPQ", true},
   };
   for (const auto& [name, safe] : cases) {
     EXPECT_EQ(safe_relative_path(name), safe) << name;
@@ -121,6 +132,12 @@ TEST(UnsafeManifestText, NamesTheFirstBadOrRepeatedEntry) {
   auto realmlist = manifest;
   realmlist.realmlist = "/etc/realmlist.wtf";
   EXPECT_TRUE(unsafe_manifest_text(realmlist));
+
+  auto controls = manifest;
+  controls.files.push_back({std::string("..\0\r\x1B[2J\u0085x", 11), 1, "x", std::nullopt});
+  EXPECT_EQ(unsafe_manifest_text(controls),
+            "Сервер прислал недопустимое имя файла «..\\u0000\\u000D\\u001B[2J\\u0085x» — "
+            "загрузка остановлена, ничего не записано. Напишите владельцу мира.");
 }
 
 TEST(SortForFetching, PutsTheLargestFirstAndKeepsManifestOrderForEqualSizes) {
@@ -149,7 +166,12 @@ TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
   auto refused = check_free_space(platform, temp.path(), needed);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text,
-            "Не хватает места на диске: нужно ещё 16.2 ГБ, свободно 16.8 ГБ.");
+            "Не хватает места на диске: нужно ещё 16.3 ГБ, свободно 16.8 ГБ.");
+
+  platform.free_bytes = 300'000'000;
+  auto small = check_free_space(platform, temp.path(), 10'000'000);
+  ASSERT_FALSE(small);
+  EXPECT_EQ(small.error().text, "Не хватает места на диске: нужно ещё 0.1 ГБ, свободно 0.3 ГБ.");
 
   platform.free_bytes = 0;
   EXPECT_TRUE(check_free_space(platform, temp.path(), 0)) << "nothing to fetch skips the test";
@@ -157,7 +179,7 @@ TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
 }
 
 // The window runs under the player's locale; a Russian one writes decimals with a comma.
-TEST(GigabytesText, RoundsToOneDecimalWithAPointWhateverTheLocale) {
+TEST(GigabytesText, RoundsUpToOneDecimalWithAPointWhateverTheLocale) {
   test::TempDir locales;
   const std::string compile = "localedef -i ru_RU -f UTF-8 " +
                               (locales.path() / "ru_RU.UTF-8").string() + " >/dev/null 2>&1";
@@ -169,11 +191,13 @@ TEST(GigabytesText, RoundsToOneDecimalWithAPointWhateverTheLocale) {
   EXPECT_STREQ(comma, "1,5") << "the test's locale writes a comma";
 
   const std::vector<std::pair<std::uint64_t, std::string>> cases{{0, "0.0"},
-                                                                 {49'999'999, "0.0"},
-                                                                 {50'000'001, "0.1"},
-                                                                 {16'249'999'999, "16.2"},
-                                                                 {16'250'000'001, "16.3"},
-                                                                 {1'000'000'000'000, "1000.0"}};
+                                                                 {1, "0.1"},
+                                                                 {100'000'000, "0.1"},
+                                                                 {100'000'001, "0.2"},
+                                                                 {16'200'000'000, "16.2"},
+                                                                 {16'200'000'001, "16.3"},
+                                                                 {1'000'000'000'000, "1000.0"},
+                                                                 {UINT64_MAX, "18446744073.8"}};
   for (const auto& [bytes, text] : cases) {
     EXPECT_EQ(gigabytes_text(bytes), text) << bytes;
   }

@@ -100,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"y", "1"}},
                      "SET x \"\xEF\xBF\xBD\"\r\nSET y \"1\"\r\n",
                      {{"y", kAbsent}}},
+        SetCvarsCase{"LoneCrEndsALineAndNulEndsItsText",
+                     std::string("SET a \"1\"\rSET b \"2") + '\0' + "\"\r\nSET c \"3\"",
+                     {{"b", "4"}},
+                     "SET a \"1\"\r\nSET b \"4\"\r\nSET c \"3\"\r\n",
+                     {{"b", "2"}}},
         SetCvarsCase{"ALineMatchesTheFirstChangeOfItsName",
                      "SET a \"0\"\r\n",
                      {{"A", "1"}, {"a", "2"}},
@@ -175,6 +180,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "SET accountList \"!me|you\"\r\nSET gxWindow \"1\"\r\n", "KVQ-new-2",
                   "SET accountList \"KVQ-new-2\"\r\nSET gxWindow \"1\"\r\n" + kLoginTail}),
     [](const auto& info) { return info.param.name; });
+
+// Whatever a value holds, the file keeps the lines it had: a CR, LF or NUL in any value the
+// launcher writes refuses the write instead of ending the line early.
+TEST(ConfigWtf, NoValueCanAddALine) {
+  const std::string before = "SET gxWindow \"1\"\r\nSET realmList \"realm.example\"\r\n";
+  for (const std::string& hostile :
+       {std::string("x\r\nSET realmList \"evil.example\""), std::string("x\nSET a \"1\""),
+        std::string("x\rSET a \"1\""), std::string("x") + '\0' + "SET a \"1\""}) {
+    TempDir client;
+    client.write("WTF/Config.wtf", before);
+    EXPECT_FALSE(set_cvars(client.path(), {{"gxWindow", hostile}}));
+    EXPECT_FALSE(set_cvars(client.path(), {{hostile, "1"}}));
+    for (LoginSettings settings : {LoginSettings{hostile, "Hollowmere", "realm.example", {}},
+                                   LoginSettings{"demo", hostile, "realm.example", {}},
+                                   LoginSettings{"demo", "Hollowmere", hostile, {}},
+                                   LoginSettings{"demo", "Hollowmere", "realm.example", hostile}}) {
+      write_login_settings(client.path(), settings);
+    }
+    EXPECT_EQ(read_file(client.path() / "WTF/Config.wtf"), before) << hostile;
+  }
+}
 
 TEST(ConfigWtf, RealmlistIsOneCrlfLine) {
   TempDir dir;

@@ -1,4 +1,5 @@
-// LoginReply decoding: both members required as strings, repeats refused, extras ignored.
+// LoginReply decoding: both members required as strings, repeats and account names that would
+// break a Config.wtf line refused, extras ignored.
 #include <gtest/gtest.h>
 
 #include "site/session.hpp"
@@ -22,6 +23,11 @@ TEST(LoginReply, DecodesStrictly) {
       {R"({"token":"t1","username":null})", R"(member "username" is not a string)"},
       {R"({"token":"t1","username":"a","username":"b"})", R"(repeated member "username")"},
       {R"(["t1","Demo"])", "expected a JSON object"},
+      {R"({"token":"t1","username":"Demo\r\nSET realmList \"evil\""})",
+       R"(member "username" holds a line end or NUL)"},
+      {R"({"token":"t1","username":"Demo\n"})", R"(member "username" holds a line end or NUL)"},
+      {R"({"token":"t1","username":"\rDemo"})", R"(member "username" holds a line end or NUL)"},
+      {R"({"token":"t1","username":"De\u0000mo"})", R"(member "username" holds a line end or NUL)"},
   };
   for (const auto& c : bad) {
     auto reply = parse_login_reply(c.body);
