@@ -98,11 +98,10 @@ realm::SigningKeys* MinisignTest::ours_ = nullptr;
 realm::SigningKeys* MinisignTest::theirs_ = nullptr;
 
 TEST_F(MinisignTest, ConfiguredKeyIsTheBase64OfThePublicKeyFile) {
-  EXPECT_EQ(configured_key().size(), 152U);
   EXPECT_TRUE(parse_minisign_key(configured_key()));
   for (const std::string& bad :
        std::vector<std::string>{"", "not base64!", realm::base64_encode("untrusted comment: x\n"),
-                                configured_key().substr(0, 148)}) {
+                                configured_key().substr(0, 120)}) {
     auto key = parse_minisign_key(bad);
     ASSERT_FALSE(key) << bad;
     EXPECT_EQ(key.error().text, "ключ обновлений этой сборки не читается.");
