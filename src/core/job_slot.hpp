@@ -28,6 +28,9 @@ class JobSlot {
     }
     // False when another job held the slot.
     [[nodiscard]] bool owned() const { return slot_ != nullptr; }
+    // The job ends with the process (a restart after a self-update): the slot stays taken, so no
+    // download starts in the old program meanwhile.
+    void keep_until_exit() { slot_ = nullptr; }
 
    private:
     friend class JobSlot;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/build_identity.hpp"
+#include "platform/bundle_layout.hpp"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by POSIX headers
 
@@ -167,7 +168,10 @@ Result<void> LinuxPlatform::restart_now(char** argv) {
   if (!self) {
     return forward(std::move(self));
   }
-  ::execv(self->c_str(), argv);
+  // A bundle install starts the version `current` points at now, which a self-update switched.
+  const auto layout = bundle_layout_of(*self);
+  const std::filesystem::path program = layout ? layout->current_program() : *self;
+  ::execv(program.c_str(), argv);
   return fail("Не удалось перезапустить лаунчер: " + std::string(std::strerror(errno)));
 }
 

@@ -28,7 +28,8 @@ class LinuxPlatform final : public Platform {
   void request_restart() override;
 
   [[nodiscard]] bool restart_requested() const { return restart_requested_.load(); }
-  // Replaces this process by a new run of its program with `argv`; returns only on failure.
+  // Replaces this process by a new run of its program with `argv` (from a bundle install, the
+  // version its `current` link names); returns only on failure.
   Result<void> restart_now(char** argv);
 
  private:

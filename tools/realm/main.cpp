@@ -1,5 +1,5 @@
 // hollowmere-realm: the dev realm's command line (init, serve, publish, sample-client, fault,
-// revoke). Runs on the main thread; `serve` waits there for SIGINT or SIGTERM.
+// revoke, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "realm/demo_realm.hpp"
 #include "realm/faults.hpp"
 #include "realm/publish.hpp"
+#include "realm/publish_launcher.hpp"
 #include "realm/realm_server.hpp"
 #include "realm/sample_client.hpp"
 
@@ -47,6 +48,9 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
       Removes every fault.
   revoke --root DIR
       Every session token issued so far by the running serve answers 401.
+  publish-launcher --root DIR --bundle FILE --key SECRET_KEY_FILE --version V
+      Copies the .tar.gz bundle FILE to DIR/download/, signs it with minisign's SECRET_KEY_FILE
+      (no password) and writes DIR/download/launcher.json offering version V.
 )";
 
 int usage_error(std::string_view problem) {
@@ -233,6 +237,18 @@ int run_revoke(const Arguments& arguments) {
   return written ? 0 : failed(file.string() + ": " + written.error().text);
 }
 
+int run_publish_launcher(const Arguments& arguments) {
+  auto root = arguments.option("root");
+  auto bundle = arguments.option("bundle");
+  auto key = arguments.option("key");
+  auto version = arguments.option("version");
+  if (!root || !bundle || !key || !version) {
+    return usage_error("publish-launcher needs --root, --bundle, --key and --version");
+  }
+  auto published = hm::realm::publish_launcher(*root, *bundle, *key, *version);
+  return published ? 0 : failed(published.error().text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,6 +278,9 @@ int main(int argc, char** argv) {
   }
   if (command == "revoke") {
     return run_revoke(arguments);
+  }
+  if (command == "publish-launcher") {
+    return run_publish_launcher(arguments);
   }
   return usage_error("unknown command " + command);
 }

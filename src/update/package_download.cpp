@@ -1,0 +1,86 @@
+// One streamed GET: the head gives the announced length, every chunk goes to the verifier, the
+// file and the caller's count, in that order.
+#include "update/package_download.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "site/errors.hpp"
+
+namespace hm {
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+Error write_error(const std::filesystem::path& file) {
+  return {ErrorCode::kDisk,
+          "не удалось записать " + file.string() + ": " + std::string(std::strerror(errno))};
+}
+
+std::uint64_t announced_length(const HttpReplyHead& head) {
+  auto length = head.header("Content-Length");
+  std::uint64_t value = 0;
+  if (!length ||
+      std::from_chars(length->data(), length->data() + length->size(), value).ec != std::errc()) {
+    return 0;
+  }
+  return value;
+}
+
+}  // namespace
+
+Result<void> download_package(const PackageDownload& download) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(download.file.c_str(), "wb"));
+  if (!file) {
+    return fail(write_error(download.file));
+  }
+  std::optional<Error> failure;
+  std::uint64_t total = 0;
+  std::uint64_t received = 0;
+  auto on_head = [&](const HttpReplyHead& head) {
+    if (head.status != 200) {
+      failure = Error{ErrorCode::kServer,
+                      "сервер ответил " + status_text(head.status) + " на пакет обновления."};
+      return false;
+    }
+    total = announced_length(head);
+    return true;
+  };
+  auto on_chunk = [&](std::string_view chunk) {
+    received += chunk.size();
+    if (received > download.max_bytes) {
+      failure = Error{ErrorCode::kFailed, "пакет обновления больше допустимого."};
+      return false;
+    }
+    if (auto fed = download.verifier.update(chunk); !fed) {
+      failure = fed.error();
+      return false;
+    }
+    if (std::fwrite(chunk.data(), 1, chunk.size(), file.get()) != chunk.size()) {
+      failure = write_error(download.file);
+      return false;
+    }
+    download.on_piece(chunk.size(), total);
+    return true;
+  };
+  auto head = download.http.stream(get_request(download.url), on_head, on_chunk);
+  if (failure) {
+    return fail(*failure);
+  }
+  if (!head) {
+    return fail(network_error(head.error()));
+  }
+  if (std::fclose(file.release()) != 0) {
+    return fail(write_error(download.file));
+  }
+  return download.verifier.finish();
+}
+
+}  // namespace hm

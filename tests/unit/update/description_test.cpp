@@ -1,0 +1,104 @@
+// The update description and the version order: which descriptions offer an update, which offer
+// none, and which are errors whose text says what is wrong.
+#include <gtest/gtest.h>
+
+#include "update/description.hpp"
+#include "update/version.hpp"
+
+namespace hm {
+namespace {
+
+TEST(VersionOrder, ComparesDottedNumbersAsNumbers) {
+  struct Case {
+    const char* candidate;
+    const char* running;
+    std::strong_ordering order;
+  };
+  for (const auto& c : {Case{"0.5.10", "0.5.9", std::strong_ordering::greater},
+                        Case{"0.5.9", "0.5.10", std::strong_ordering::less},
+                        Case{"1.0", "0.9.9", std::strong_ordering::greater},
+                        Case{"0.5.4", "0.5.4", std::strong_ordering::equal},
+                        Case{"0.5.4.0", "0.5.4", std::strong_ordering::equal},
+                        Case{"0.5.4.1", "0.5.4", std::strong_ordering::greater}}) {
+    SCOPED_TRACE(std::string(c.candidate) + " vs " + c.running);
+    auto order = compare_versions(c.candidate, c.running);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(*order, c.order);
+  }
+  for (const char* bad : {"", "0.5.", ".5", "0.5-beta", "v1", "0..1", "-1.0", "1.+2"}) {
+    auto order = compare_versions(bad, "0.5.4");
+    ASSERT_FALSE(order) << bad;
+    EXPECT_EQ(order.error().text,
+              "Неверный номер версии лаунчера «" + std::string(bad) + "»: обновления нет.");
+  }
+}
+
+constexpr std::string_view kOrigin = "https://realm.example:8443";
+
+std::string description(std::string_view version, std::string_view platform_entry) {
+  return R"({"version":")" + std::string(version) +
+         R"(","notes":"Новое","pub_date":"2026-12-01T00:00:00Z","platforms":{)" +
+         std::string(platform_entry) + "}}";
+}
+
+TEST(UpdateDescription, OffersOnlyANewerVersionWithAPackageForThisPlatform) {
+  const std::string ours =
+      R"("linux-x86_64":{"url":"https://h/download/p.tar.gz","signature":"c2lnbmF0dXJl"})";
+  auto offer = read_update_description(description("0.5.10", ours), "0.5.9", kOrigin);
+  ASSERT_TRUE(offer) << offer.error().text;
+  ASSERT_TRUE(*offer);
+  EXPECT_EQ((*offer)->version, "0.5.10");
+  EXPECT_EQ((*offer)->notes, "Новое");
+  EXPECT_EQ((*offer)->url, "https://h/download/p.tar.gz");
+  EXPECT_EQ((*offer)->signature, "signature");
+
+  auto on_site = read_update_description(
+      description("0.6.0", R"("linux-x86_64":{"url":"/download/p.tar.gz","signature":""})"),
+      "0.5.9", kOrigin);
+  ASSERT_TRUE(on_site && *on_site);
+  EXPECT_EQ((*on_site)->url, "https://realm.example:8443/download/p.tar.gz");
+
+  for (const auto& [name, body] :
+       {std::pair{"same version", description("0.5.9", ours)},
+        std::pair{"older version", description("0.5.8", ours)},
+        std::pair{
+            "no package for this platform",
+            description("0.6.0", R"("windows-x86_64":{"url":"https://h/p","signature":""})")}}) {
+    auto none = read_update_description(body, "0.5.9", kOrigin);
+    ASSERT_TRUE(none) << name << ": " << none.error().text;
+    EXPECT_FALSE(*none) << name;
+  }
+}
+
+TEST(UpdateDescription, AnUnreadableDescriptionIsAnErrorThatSaysWhy) {
+  const std::string prefix = "Не удалось прочитать описание обновления: ";
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string text_start;
+  };
+  const std::vector<Case> cases{
+      {"not JSON", "<html>", prefix},
+      {"no version", R"({"platforms":{}})", prefix},
+      {"malformed version", description("latest", ""), "Неверный номер версии лаунчера «latest»"},
+      {"plain http package",
+       description("0.6.0", R"("linux-x86_64":{"url":"http://h/p","signature":"c2ln"})"),
+       prefix + "the package address is neither https nor a path on the site"},
+      {"package on another scheme's host",
+       description("0.6.0", R"("linux-x86_64":{"url":"//evil/p","signature":"c2ln"})"),
+       prefix + "the package address is neither https nor a path on the site"},
+      {"signature not Base64",
+       description("0.6.0", R"("linux-x86_64":{"url":"https://h/p","signature":"***"})"),
+       prefix + "the signature is not Base64"},
+      {"no signature", description("0.6.0", R"("linux-x86_64":{"url":"https://h/p"})"), prefix},
+  };
+  for (const auto& c : cases) {
+    auto offer = read_update_description(c.body, "0.5.9", kOrigin);
+    ASSERT_FALSE(offer) << c.name;
+    EXPECT_TRUE(offer.error().text.starts_with(c.text_start))
+        << c.name << ": " << offer.error().text;
+  }
+}
+
+}  // namespace
+}  // namespace hm
