@@ -70,7 +70,9 @@ hm::Result<std::string> sign_file(const fs::path& secret_key, const fs::path& fi
   if (!signed_file) {
     return hm::forward(std::move(signed_file));
   }
-  return hm::read_whole_file(signature);
+  // A .minisig file is four short lines.
+  constexpr std::uint64_t kMaxSignatureBytes = 64 * 1024;
+  return hm::read_whole_file(signature, kMaxSignatureBytes);
 }
 
 std::string base64_encode(std::string_view bytes) {

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "base/atomic_write.hpp"
-#include "base/read_file.hpp"
 #include "commands/commands.hpp"
 #include "integration/site/realm_fixture.hpp"
 #include "realm/launcher_signing.hpp"
@@ -50,7 +49,7 @@ class SelfUpdateRealmTest : public test::RealmTest {
     fixture().temp.write("home/.local/share/hollowmere/versions/0.5.4/bin/hollowmere", "old");
     fixture().platform.program = root_ / "versions/0.5.4/bin/hollowmere";
     fixture().realm.version = "0.5.4";
-    fixture().realm.updater_key = realm::base64_encode(*read_whole_file(keys_->public_key));
+    fixture().realm.updater_key = realm::base64_encode(test::read_file(keys_->public_key));
     publish(*keys_);
   }
 
@@ -64,7 +63,7 @@ class SelfUpdateRealmTest : public test::RealmTest {
 
   // The description with its signature changed by `change` (given and giving the .minisig text).
   static void edit_signature(const std::function<std::string(std::string)>& change) {
-    auto description = *parse_json_strict(*read_whole_file(description_file()));
+    auto description = *parse_json_strict(test::read_file(description_file()));
     auto& signature = description["platforms"]["linux-x86_64"]["signature"];
     signature = realm::base64_encode(change(*base64_decode(signature.get<std::string>())));
     ASSERT_TRUE(write_file_atomically(description_file(), description.dump()));

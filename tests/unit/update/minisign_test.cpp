@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "base/read_file.hpp"
 #include "realm/launcher_signing.hpp"
 #include "support/temp_dir.hpp"
 #include "update/base64.hpp"
@@ -80,7 +79,7 @@ class MinisignTest : public testing::Test {
   }
 
   static std::string configured_key() {
-    return realm::base64_encode(*read_whole_file(ours_->public_key));
+    return realm::base64_encode(test::read_file(ours_->public_key));
   }
   static std::string sign(const realm::SigningKeys& keys, std::string_view bytes,
                           SignatureFormat format) {
