@@ -1,7 +1,7 @@
 // The free-space test and its wording.
 #include "client/disk_space.hpp"
 
-#include <charconv>
+#include <string>
 
 namespace hm {
 
@@ -9,13 +9,12 @@ std::string gigabytes_text(std::uint64_t bytes) {
   // Whole tenths, rounded up so that a real shortfall never reads as 0.0; counted in integers
   // so that no byte count can wrap around or lose precision.
   const std::uint64_t tenths = bytes / 100'000'000 + (bytes % 100'000'000 != 0 ? 1 : 0);
-  // to_chars ignores the locale: the window runs under the player's (GTK sets it), and a Russian
-  // desktop would write "16,2" where the sentence needs "16.2".
-  char text[32];
-  char* end = std::to_chars(text, text + sizeof text, tenths / 10).ptr;
-  *end++ = '.';
-  end = std::to_chars(end, text + sizeof text, tenths % 10).ptr;
-  return {text, end};
+  // Integers are written without the locale: the window runs under the player's (GTK sets it),
+  // and a Russian desktop would write "16,2" where the sentence needs "16.2".
+  std::string text = std::to_string(tenths / 10);
+  text += '.';
+  text += static_cast<char>('0' + tenths % 10);
+  return text;
 }
 
 Result<void> check_free_space(Platform& platform, const std::filesystem::path& client_dir,
