@@ -47,26 +47,24 @@ Result<Manifest> fetch_run_manifest(Context& context, const std::string& token) 
   });
 }
 
-std::vector<TransferItem> transfer_items(const Context& context, const fs::path& client,
-                                         const std::string& token,
-                                         const std::vector<ManifestFile>& files) {
-  std::vector<TransferItem> items;
-  items.reserve(files.size());
-  for (const auto& file : files) {
-    fs::path final_path = client_file(client, file.path);
-    fs::path part = final_path;
-    part += ".part";
-    items.push_back({file.path, client_file_url(context.realm.site_origin, file.path), token,
-                     std::move(part), std::move(final_path), file.size, file.sha256});
-  }
-  return items;
+TransferItem transfer_item(const Context& context, const fs::path& client, const std::string& token,
+                           const ManifestFile& file) {
+  fs::path final_path = client_file(client, file.path);
+  fs::path part = final_path;
+  part += ".part";
+  return {file.path,
+          client_file_url(context.realm.site_origin, file.path),
+          token,
+          std::move(part),
+          std::move(final_path),
+          file.size,
+          file.sha256};
 }
 
 // The transfers, each placed file recorded in `verified` by the run's own thread.
 Result<void> fetch_missing(Context& context, const fs::path& client, const std::string& token,
-                           const Manifest& manifest, const CheckOutcome& checked,
-                           StateEditor& editor) {
-  std::vector<ManifestFile> order = checked.fetch_list;
+                           const Manifest& manifest, CheckOutcome& checked, StateEditor& editor) {
+  std::vector<ManifestFile>& order = checked.fetch_list;
   sort_for_fetching(order);
   ProgressTracker tracker(
       [&context](const ProgressTick& tick) { context.events.progress(download_progress(tick)); },
@@ -94,7 +92,8 @@ Result<void> fetch_missing(Context& context, const fs::path& client, const std::
       .flush = record_placed,
   };
   return TransferPass(context, context.state.jobs.cancel_flag(), tracker, std::move(hooks))
-      .run(transfer_items(context, client, token, order));
+      .run(order.size(),
+           [&](std::size_t index) { return transfer_item(context, client, token, order[index]); });
 }
 
 Result<void> finish(Context& context, const fs::path& client, const Manifest& manifest,

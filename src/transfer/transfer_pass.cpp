@@ -18,17 +18,17 @@ TransferPass::TransferPass(Context& context, const std::atomic<bool>& cancel,
       hooks_(std::move(hooks)),
       policy_(policy) {}
 
-Result<void> TransferPass::run(const std::vector<TransferItem>& items) {
-  if (items.empty()) {
+Result<void> TransferPass::run(std::size_t count, const MakeItem& make_item) {
+  if (count == 0) {
     return ok();
   }
   {
     std::vector<std::jthread> workers;
-    const std::size_t count = std::min(kMaxTransfers, items.size());
-    running_workers_ = count;  // before any worker starts, so no lock is needed yet
-    for (std::size_t i = 0; i < count; ++i) {
-      workers.emplace_back([this, &items] {
-        work(items);
+    const std::size_t transfers = std::min(kMaxTransfers, count);
+    running_workers_ = transfers;  // before any worker starts, so no lock is needed yet
+    for (std::size_t i = 0; i < transfers; ++i) {
+      workers.emplace_back([this, count, &make_item] {
+        work(count, make_item);
         std::lock_guard lock(placed_mutex_);
         --running_workers_;
         placed_changed_.notify_all();
@@ -66,15 +66,15 @@ void TransferPass::flush_while_fetching() {
   }
 }
 
-void TransferPass::work(const std::vector<TransferItem>& items) {
+void TransferPass::work(std::size_t count, const MakeItem& make_item) {
   // Each worker has its own client: a client serves one thread and keeps its connection.
   auto http = http_client(context_);
   if (!http) {
     report_failure(std::move(http).error());
     return;
   }
-  while (auto index = take_next(items.size())) {
-    auto fetched = fetch_one(*http, items[*index]);
+  while (auto index = take_next(count)) {
+    auto fetched = fetch_one(*http, make_item(*index));
     if (!fetched) {
       report_failure(std::move(fetched).error());
       return;

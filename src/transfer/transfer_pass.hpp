@@ -48,12 +48,16 @@ class TransferPass {
   TransferPass(Context& context, const std::atomic<bool>& cancel, ProgressTracker& tracker,
                Hooks hooks, RetryPolicy policy = {});
 
-  // Fetches `items` (already in fetch order). When it returns, every worker has stopped and
-  // `flush` has run; the error is the first failing item's.
-  Result<void> run(const std::vector<TransferItem>& items);
+  // Makes the item of index i of the list, when a worker takes it: a list of thousands of small
+  // files is not held as items (names, addresses and paths) all at once.
+  using MakeItem = std::function<TransferItem(std::size_t index)>;
+
+  // Fetches the `count` items (indices in fetch order). When it returns, every worker has stopped
+  // and `flush` has run; the error is the first failing item's.
+  Result<void> run(std::size_t count, const MakeItem& make_item);
 
  private:
-  void work(const std::vector<TransferItem>& items);
+  void work(std::size_t count, const MakeItem& make_item);
   // On the job's thread until every worker has ended: flushes when files have arrived.
   void flush_while_fetching();
   // The index of the next item to start, or nothing once all started or the pass failed.
