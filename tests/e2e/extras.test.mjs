@@ -13,42 +13,43 @@ import { BUILD, checkAccessibility, invoke, openWindow, screenshot, startRealm }
 import { logIn, pageOf } from './page-view.mjs';
 
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
-const ID = 'hollowmere-atlas';
-const TITLE = 'Атлас карт';
-const NOTE = 'Подробные карты подземелий в окне карты мира.';
 const ADDON = 'Interface/AddOns/HollowmereAtlas';
-const FILES = {
-  [`${ADDON}/HollowmereAtlas.toc`]: Buffer.from('## Interface: 30300\r\n## Title: Hollowmere Atlas\r\nAtlas.lua\r\n'),
-  [`${ADDON}/Maps.blp`]: Buffer.alloc(48_000_000, 0x5a),
+const MAPS = `${ADDON}/Maps.blp`;
+const ATLAS = {
+  id: 'hollowmere-atlas',
+  title: 'Атлас карт',
+  note: 'Подробные карты подземелий в окне карты мира.',
+  dir: ADDON,
+  files: {
+    [`${ADDON}/HollowmereAtlas.toc`]: Buffer.from('## Interface: 30300\r\n## Title: Hollowmere Atlas\r\nAtlas.lua\r\n'),
+    [MAPS]: Buffer.alloc(48_000_000, 0x5a),
+  },
 };
+const { id: ID, title: TITLE, note: NOTE, files: FILES } = ATLAS;
 const SIZE = Object.values(FILES).reduce((sum, bytes) => sum + bytes.length, 0);
 const PROGRESS_LINE = new RegExp(`^Ставлю «${TITLE}»: \\d+(,\\d)? из 48 МБ$`);
 
-// Adds the improvement to the realm's catalogue, after the ones the realm publishes itself.
-async function publishAtlas(realm) {
-  const extras = path.join(realm.dir, 'client/_extras');
-  for (const [name, bytes] of Object.entries(FILES)) {
-    await mkdir(path.dirname(path.join(extras, ID, name)), { recursive: true });
-    await writeFile(path.join(extras, ID, name), bytes);
+// Adds add-on improvements ({id, title, note, dir, files: {name: bytes}}) to the realm's
+// catalogue, after the ones the realm publishes itself.
+async function publishExtras(realm, extras) {
+  const root = path.join(realm.dir, 'client/_extras');
+  const catalogue = JSON.parse(await readFile(path.join(root, 'extras.json'), 'utf8'));
+  for (const { id, title, note, dir, files } of extras) {
+    for (const [name, bytes] of Object.entries(files)) {
+      await mkdir(path.dirname(path.join(root, id, name)), { recursive: true });
+      await writeFile(path.join(root, id, name), bytes);
+    }
+    const records = Object.keys(files).map((name) => ({ path: name, size: 0, sha256: '' }));
+    catalogue.extras.push({ id, title, note, version: '1.0', size: 0, files: records, dirs: [dir] });
   }
-  const catalogue = JSON.parse(await readFile(path.join(extras, 'extras.json'), 'utf8'));
-  catalogue.extras.push({
-    id: ID,
-    title: TITLE,
-    note: NOTE,
-    version: '1.0',
-    size: 0,
-    files: Object.keys(FILES).map((name) => ({ path: name, size: 0, sha256: '' })),
-    dirs: [ADDON],
-  });
-  await writeFile(path.join(extras, 'extras.json'), JSON.stringify(catalogue));
+  await writeFile(path.join(root, 'extras.json'), JSON.stringify(catalogue));
   await promisify(execFile)(REALM_TOOL, ['publish', path.join(realm.dir, 'client')]);
 }
 
 // A window logged in with the server's client downloaded, the improvements listed.
 async function readyWindow(t) {
   const realm = await startRealm(t);
-  await publishAtlas(realm);
+  await publishExtras(realm, [ATLAS]);
   const { driver } = await openWindow(t, { realm });
   const p = pageOf(driver);
   await logIn(p);
@@ -140,7 +141,7 @@ test('an improvement switched on shows its progress, then is switched off', asyn
 
 test('a pause mid-download, then ticked again, continues from the bytes already there', async (t) => {
   const { driver, p, client } = await readyWindow(t);
-  const staged = path.join(client, '.hollowmere', `extra-${ID}`, `${ADDON}/Maps.blp.part`);
+  const staged = path.join(client, '.hollowmere', `extra-${ID}`, `${MAPS}.part`);
   await (await row(driver)).box.click();
   await p.untilText('action-verb', 'Пауза');
   await p.until('a progress line', async () => PROGRESS_LINE.test(await p.text('status')));
@@ -153,7 +154,7 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
   assert.equal(await p.shown('error'), false);
   assert.equal(await exists(path.join(client, ADDON)), false, 'nothing is placed before the whole improvement is there');
   const present = (await stat(staged)).size;
-  assert.ok(present > 0 && present < FILES[`${ADDON}/Maps.blp`].length, `${present} bytes kept`);
+  assert.ok(present > 0 && present < FILES[MAPS].length, `${present} bytes kept`);
   await screenshot(driver, 'improvement paused');
 
   await p.js('window.seenExtra = []');
@@ -164,5 +165,62 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
   assert.equal(events.at(-1).done, SIZE);
   r = await row(driver);
   assert.deepEqual([r.checked, r.enabled], [true, true]);
-  assert.equal((await stat(path.join(client, `${ADDON}/Maps.blp`))).size, FILES[`${ADDON}/Maps.blp`].length);
+  assert.equal((await stat(path.join(client, MAPS))).size, FILES[MAPS].length);
+});
+
+test('eight improvements at 880 × 700: folds give way in their order, then the list scrolls in its block', async (t) => {
+  const realm = await startRealm(t);
+  const eight = Array.from({ length: 8 }, (_, i) => {
+    const dir = `Interface/AddOns/HollowmereExtra${i + 1}`;
+    return {
+      id: `hollowmere-extra-${i + 1}`,
+      title: `Улучшение номер ${i + 1}`,
+      note: 'Одно из многих.',
+      dir,
+      files: { [`${dir}/HollowmereExtra${i + 1}.toc`]: Buffer.from('## Interface: 30300\r\n') },
+    };
+  });
+  await publishExtras(realm, eight);
+  const { driver } = await openWindow(t, { realm });
+  await driver.manage().window().setRect({ width: 880, height: 700 });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilShown('extras');
+  const view = () =>
+    p.js(() => {
+      const rail = document.querySelector('.rail');
+      const list = document.getElementById('extras-list');
+      return {
+        open: ['realm', 'extras', 'client'].filter((n) => document.getElementById(n).hasAttribute('data-open')),
+        overflow: rail.scrollHeight - rail.clientHeight,
+        listHeight: list.getBoundingClientRect().height,
+        listScrolls: list.scrollHeight > list.clientHeight + 1,
+        moving: document.getAnimations().some((a) => a.id === 'fold'),
+      };
+    });
+  const settled = async (what, want) => {
+    let last;
+    try {
+      await p.until(what, async () => {
+        last = await view();
+        return !last.moving && last.overflow <= 1 && want(last);
+      });
+    } catch (error) {
+      error.message += ` (last: ${JSON.stringify(last)})`;
+      throw error;
+    }
+    return last;
+  };
+
+  // the realm gives way first, then the improvements; the client stays
+  await settled('the realm and the improvements to shut', (v) => v.open.join() === 'client');
+  assert.equal(await p.shown('extras-sum'), true);
+  assert.match(await p.text('extras-sum'), /^включено \d+ из \d+$/);
+
+  // the player opens the improvements: the client gives way, and the list scrolls in its block
+  await p.press('extras-toggle');
+  const v = await settled('the client to shut and the list to fit', (v) => v.open.join() === 'extras');
+  assert.ok(v.listHeight >= 84, `list ${v.listHeight} px high`);
+  assert.equal(v.listScrolls, true, 'the list scrolls inside its block');
+  await screenshot(driver, 'eight improvements at 700');
 });
