@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace hm {
+#include "site/site_request.hpp"
 
-// Every byte but A–Z, a–z, 0–9, "-", ".", "_" and "~" becomes "%XX" (upper-case hex); the "/"
-// between components stay.
-std::string percent_encode_path(std::string_view path);
+namespace hm {
 
 // origin + "/client/" + percent_encode_path(path)
 std::string client_file_url(std::string_view origin, std::string_view path);

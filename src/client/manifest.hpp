@@ -1,5 +1,5 @@
 // Manifest: the server's list of the client's files, fetched anew by every download and by the
-// update check and never stored. ManifestFile is also the file record of an improvement.
+// update check and never stored. Its file records (ManifestFile) are those of improvements too.
 // Any thread may call these.
 #pragma once
 
@@ -11,17 +11,9 @@
 
 #include "base/json.hpp"
 #include "base/result.hpp"
+#include "transfer/manifest_file.hpp"
 
 namespace hm {
-
-struct ManifestFile {
-  std::string path;  // client-relative, "/" between components
-  std::uint64_t size = 0;
-  std::string sha256;              // 64 lower-case hexadecimal digits
-  std::optional<std::string> url;  // improvements only; the client engine ignores it
-
-  bool operator==(const ManifestFile&) const = default;
-};
 
 struct Manifest {
   std::uint64_t generated = 0;  // edition stamp, compared for equality only
@@ -31,8 +23,6 @@ struct Manifest {
   std::vector<ManifestFile> files;  // in the order of the check pass
 };
 
-// One file record; the error is a short English description of the fault.
-Result<ManifestFile> parse_manifest_file(const Json& value);
 // The whole reply body. All five members are required, unknown ones are ignored; the error is a
 // short English description meant to follow "Неверный ответ сервера: ".
 Result<Manifest> parse_manifest(std::string_view body);

@@ -26,6 +26,12 @@ struct Tunables {
   std::function<std::chrono::system_clock::time_point()> wall_clock;
 };
 
+// The wall clock in whole seconds of Unix time: the test's clock when set, else the system's.
+inline std::int64_t unix_seconds(const Tunables& tunables) {
+  const auto now = tunables.wall_clock ? tunables.wall_clock() : std::chrono::system_clock::now();
+  return std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+}
+
 struct Context {
   AppState& state;
   Platform& platform;

@@ -49,6 +49,9 @@ RealmConfig realm_config_from_environment() {
   if (const char* ca = std::getenv("HOLLOWMERE_CA_FILE"); ca != nullptr) {
     realm.ca_file = ca;
   }
+  if (const char* raw = std::getenv("HOLLOWMERE_RAW_FILE_ORIGIN"); raw != nullptr && *raw != '\0') {
+    realm.raw_file_origin = raw;
+  }
   return realm;
 }
 

@@ -19,9 +19,7 @@ bool is_ascii_alphanumeric(char c) {
 }
 
 std::optional<std::uint64_t> unix_now(const Context& context) {
-  auto now = context.tunables.wall_clock ? context.tunables.wall_clock()
-                                         : std::chrono::system_clock::now();
-  auto seconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+  const std::int64_t seconds = unix_seconds(context.tunables);
   if (seconds < 0) {
     return std::nullopt;
   }

@@ -30,7 +30,7 @@ class Platform {
   virtual Result<void> open_browser(const std::string& url) = 0;
   // Shows the folder chooser and waits for the player's answer; nullopt when cancelled.
   virtual std::optional<std::filesystem::path> pick_folder(const std::string& title) = 0;
-  // Whether a Vulkan loader library can be loaded.
+  // Whether a Vulkan 1.3 device is present (computed once per run; never fails, false when unsure).
   virtual bool vulkan_available() = 0;
   // The running program's own file (what a self-update replaces).
   virtual Result<std::filesystem::path> self_path() = 0;

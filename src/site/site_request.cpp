@@ -1,4 +1,4 @@
-// The JSON fetch of public site documents (realm status, news).
+// Site addresses and the JSON fetch of public site documents (realm status, news).
 #include "site/site_request.hpp"
 
 #include "site/errors.hpp"
@@ -8,6 +8,31 @@ namespace hm {
 
 std::string site_url(const RealmConfig& realm, std::string_view path) {
   return realm.site_origin + std::string(path);
+}
+
+namespace {
+
+bool is_unreserved(unsigned char byte) {
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
+}  // namespace
+
+std::string percent_encode_path(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(path.size());
+  for (unsigned char byte : path) {
+    if (byte == '/' || is_unreserved(byte)) {
+      encoded.push_back(static_cast<char>(byte));
+    } else {
+      encoded.push_back('%');
+      encoded.push_back(kHex[byte >> 4]);
+      encoded.push_back(kHex[byte & 0x0F]);
+    }
+  }
+  return encoded;
 }
 
 std::expected<std::string, SiteFailure> successful_body(HttpResult<HttpReply> reply) {

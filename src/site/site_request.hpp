@@ -15,6 +15,10 @@ namespace hm {
 // The site origin followed directly by `path` (which starts with "/").
 std::string site_url(const RealmConfig& realm, std::string_view path);
 
+// A client-relative name as an address path: every byte but A–Z, a–z, 0–9, "-", ".", "_" and "~"
+// becomes "%XX" (upper-case hex); the "/" between components stay.
+std::string percent_encode_path(std::string_view path);
+
 // A site reply as the player sees it: the body of a 2xx reply, or the failure's text.
 struct SiteFailure {
   Error error;

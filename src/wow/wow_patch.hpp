@@ -1,5 +1,6 @@
-// Recognises the 12340 Wow.exe modified to load altered interface files (the widely used
-// interface patch), the only client that can run the login patch. Pure; any thread.
+// Recognises two modifications of the 12340 Wow.exe: the widely used interface patch (it loads
+// altered interface files; the only client that can run the login patch) and the loader hook of
+// AwesomeWotlkLib.dll (the only client that loads that improvement). Pure; any thread.
 #pragma once
 
 #include <array>
@@ -31,5 +32,18 @@ bool has_interface_patch(std::string_view exe_bytes);
 
 // The same test on a file; a read error gives false.
 bool exe_has_interface_patch(const std::filesystem::path& exe);
+
+// The jump of the loader hook and the DLL's name with its closing zero byte (what the shipped file
+// holds there is not compared, so `stock` stays empty).
+inline constexpr std::array<ExeBytes, 2> kAwesomeWotlkLoader{{
+    {0xABD0, std::string_view("\xE9\xDB\xA4\x0D\x00", 5), {}},
+    {0xE50E0, std::string_view("AwesomeWotlkLib.dll\0", 20), {}},
+}};
+
+// True when both runs are in place; a file too short to hold them is false.
+bool loads_awesome_wotlk(std::string_view exe_bytes);
+
+// The same test on a file; a read error gives false.
+bool exe_loads_awesome_wotlk(const std::filesystem::path& exe);
 
 }  // namespace hm

@@ -1,6 +1,6 @@
 // The demo realm's documents: the account, the realm status with its phase timeline, seven news
-// posts, a news picture, the update description, one small improvement, then the sample client and
-// its manifest.
+// posts, a news picture, the update description, the improvements, then the sample client and its
+// manifest.
 #include "realm/demo_realm.hpp"
 
 #include <chrono>
@@ -10,6 +10,7 @@
 
 #include "base/json.hpp"
 #include "realm/accounts.hpp"
+#include "realm/demo_extras.hpp"
 #include "realm/plain_write.hpp"
 #include "realm/publish.hpp"
 #include "realm/sample_client.hpp"
@@ -86,31 +87,6 @@ constexpr std::string_view kNewsPicture =
 </svg>
 )";
 
-constexpr std::string_view kAddonId = "hollowmere-clock";
-constexpr std::string_view kAddonToc =
-    "## Interface: 30300\r\n## Title: Hollowmere Clock\r\n## Version: 1.0\r\nClock.lua\r\n";
-constexpr std::string_view kAddonLua =
-    "local frame = CreateFrame(\"Frame\")\r\n"
-    "frame:SetScript(\"OnEvent\", function() print(date(\"%H:%M\")) end)\r\n"
-    "frame:RegisterEvent(\"PLAYER_LOGIN\")\r\n";
-
-// One interface add-on; publish() fills in the sizes and digests.
-hm::Json extras_catalogue() {
-  auto file = [](std::string_view path) {
-    return hm::Json{{"path", path}, {"size", 0}, {"sha256", ""}};
-  };
-  return hm::Json{{"extras",
-                   {{{"id", kAddonId},
-                     {"title", "Часы на экране"},
-                     {"note", "Показывает время сервера при входе в мир."},
-                     {"version", "1.0"},
-                     {"size", 0},
-                     {"files",
-                      {file("Interface/AddOns/HollowmereClock/HollowmereClock.toc"),
-                       file("Interface/AddOns/HollowmereClock/Clock.lua")}},
-                     {"dirs", {"Interface/AddOns/HollowmereClock"}}}}}};
-}
-
 hm::Json update_description() {
   return hm::Json{{"version", hm::build::kVersion},
                   {"notes", "Текущая версия лаунчера."},
@@ -122,7 +98,6 @@ hm::Json update_description() {
 
 hm::Result<void> init_realm(const std::filesystem::path& dir, std::uint64_t client_size_bytes) {
   std::filesystem::path client = dir / "client";
-  std::filesystem::path addon = client / "_extras" / kAddonId / "Interface/AddOns/HollowmereClock";
   hm::Json accounts{{"accounts", hm::Json::array({make_account("demo", "demo")})}};
   for (auto step : {
            write_json(dir / "accounts.json", accounts),
@@ -130,9 +105,7 @@ hm::Result<void> init_realm(const std::filesystem::path& dir, std::uint64_t clie
            write_json(dir / "news.json", news_document()),
            write_plain(dir / "media/news/zg.svg", kNewsPicture),
            write_json(dir / "download/launcher.json", update_description()),
-           write_json(client / "_extras/extras.json", extras_catalogue()),
-           write_plain(addon / "HollowmereClock.toc", kAddonToc),
-           write_plain(addon / "Clock.lua", kAddonLua),
+           write_demo_extras(dir),
            write_sample_client(client, client_size_bytes),
        }) {
     if (!step) {

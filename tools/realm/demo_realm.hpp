@@ -3,9 +3,11 @@
 //   status.json, news.json   the documents of /api/status and /api/news
 //   media/                   pictures of the news posts (/media/...)
 //   client/                  the sample client; client/_extras/ the improvements catalogue and
-//   files manifest.json            the published manifest of client/ download/launcher.json   the
-//   launcher update description (this build's version) tls/                     made by the server
-//   on its first start
+//                            the site's improvement files (see demo_extras.hpp)
+//   raw/                     the improvement files of the raw-file host
+//   manifest.json            the published manifest of client/
+//   download/launcher.json   the launcher update description (this build's version)
+//   tls/                     made by the server on its first start
 // One thread.
 #pragma once
 

@@ -28,14 +28,19 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
       Makes a complete demo realm folder: accounts.json (account demo, password demo),
       status.json, news.json, media/, download/launcher.json, a sample client in DIR/client
       with one improvement in DIR/client/_extras, and DIR/manifest.json.
-  serve --root DIR [--port N]
-      Serves DIR over HTTPS on 127.0.0.1 (any free port without --port). Prints
+  serve --root DIR [--port N] [--raw-port N]
+      Serves DIR over HTTPS on 127.0.0.1 (any free port without --port), and DIR/raw/ as the
+      raw-file host of improvement files on a second port. Prints
         export HOLLOWMERE_ORIGIN=https://127.0.0.1:PORT
+        export HOLLOWMERE_RAW_FILE_ORIGIN=https://127.0.0.1:RAW_PORT
         export HOLLOWMERE_CA_FILE=DIR/tls/ca.pem
-      then logs one line per request on stderr. Stops on SIGINT or SIGTERM.
+      then logs one line per request on stderr ("raw " before the raw-file host's). Stops on
+      SIGINT or SIGTERM.
   publish DIR/client
       Writes DIR/manifest.json (every file but _extras and hidden ones, with size and SHA-256)
-      and fills the file records of DIR/client/_extras/extras.json.
+      and fills the file records of DIR/client/_extras/extras.json: site files from
+      DIR/client/_extras/<id>/<path>, raw-file host files ("url": "{raw}/<rest>") from
+      DIR/raw/<rest>.
   sample-client DIR --size BYTES [--unpatched]
       Writes a deterministic fake client of about BYTES; --unpatched gives a stock Wow.exe.
   fault --root DIR --path PATH [--status N --body TEXT] [--stall-before-answer-ms N]
@@ -119,18 +124,27 @@ int run_init(const Arguments& arguments) {
   return made ? 0 : failed(made.error().text);
 }
 
+std::optional<std::uint16_t> port_option(const Arguments& arguments, const std::string& name) {
+  auto text = arguments.option(name);
+  if (!text) {
+    return 0;
+  }
+  auto value = number(text);
+  if (!value || *value > 65535) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(*value);
+}
+
 int run_serve(const Arguments& arguments) {
   auto root = arguments.option("root");
   if (!root) {
     return usage_error("serve needs --root DIR");
   }
-  std::uint16_t port = 0;
-  if (auto text = arguments.option("port")) {
-    auto value = number(text);
-    if (!value || *value > 65535) {
-      return usage_error("--port must be a port number");
-    }
-    port = static_cast<std::uint16_t>(*value);
+  auto port = port_option(arguments, "port");
+  auto raw_port = port_option(arguments, "raw-port");
+  if (!port || !raw_port) {
+    return usage_error("--port and --raw-port must be port numbers");
   }
   // Block the stop signals before any thread starts, so only sigwait below receives them.
   sigset_t stop_signals;
@@ -140,14 +154,23 @@ int run_serve(const Arguments& arguments) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   auto server = hm::realm::RealmServer::start(
-      *root, port, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+      *root, *port, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   if (!server) {
     return failed(server.error().text);
   }
+  auto raw = hm::realm::RealmServer::start_raw_files(*root, *raw_port, [](const std::string& line) {
+    std::fprintf(stderr, "raw %s\n", line.c_str());
+  });
+  if (!raw) {
+    return failed(raw.error().text);
+  }
+  (*server)->set_raw_file_origin((*raw)->origin());
   std::cout << "export HOLLOWMERE_ORIGIN=" << (*server)->origin() << "\n"
+            << "export HOLLOWMERE_RAW_FILE_ORIGIN=" << (*raw)->origin() << "\n"
             << "export HOLLOWMERE_CA_FILE=" << (*server)->ca_file().string() << std::endl;
   int received = 0;
   sigwait(&stop_signals, &received);
+  raw->reset();
   server->reset();
   return 0;
 }

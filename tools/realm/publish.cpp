@@ -12,6 +12,7 @@
 
 #include "base/atomic_write.hpp"
 #include "base/sha256.hpp"
+#include "realm/realm_server.hpp"
 
 namespace hm::realm {
 
@@ -108,7 +109,8 @@ hm::Result<void> write_json(const std::filesystem::path& path, const hm::Json& v
   return hm::ok();
 }
 
-// Fills the records of the site-served files of each improvement from _extras/<id>/<path>.
+// Fills the file records of each improvement: site files from _extras/<id>/<path>, raw-file host
+// files written as "{raw}/<rest>" from raw/<rest> beside the client folder.
 hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
   std::filesystem::path catalogue_path = extras_dir / "extras.json";
   auto catalogue = read_json(catalogue_path);
@@ -131,11 +133,16 @@ hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
       if (!path) {
         return hm::fail(catalogue_path.string() + ": " + path.error().text);
       }
-      if (file.contains("url") && !file["url"].is_null()) {
-        total += file.value("size", std::uint64_t{0});
-        continue;
-      }
       std::filesystem::path source = extras_dir / *id / *path;
+      if (file.contains("url") && !file["url"].is_null()) {
+        std::string url = file["url"].is_string() ? file["url"].get<std::string>() : "";
+        if (!url.starts_with(std::string(kRawOriginMark) + "/")) {
+          total += file.value("size", std::uint64_t{0});
+          continue;
+        }
+        source =
+            extras_dir.parent_path().parent_path() / "raw" / url.substr(kRawOriginMark.size() + 1);
+      }
       std::error_code error;
       std::uint64_t size = std::filesystem::file_size(source, error);
       if (error) {

@@ -18,7 +18,8 @@ hm::Result<hm::Json> build_manifest(const std::filesystem::path& client_dir,
 // Writes build_manifest(now) to client_dir/../manifest.json (now: the Unix time, or one more
 // than the stamp of the manifest it replaces when that is not older), and when
 // client_dir/_extras/extras.json exists, fills in the size and sha256 of every improvement file
-// served by the site (from _extras/<id>/<path>) and each improvement's total size.
+// served by the site (from _extras/<id>/<path>) or by the dev raw-file host (from ../raw/) and
+// each improvement's total size.
 hm::Result<void> publish(const std::filesystem::path& client_dir);
 
 }  // namespace hm::realm

@@ -184,6 +184,9 @@ struct RealmServer::Impl {
   std::filesystem::path root;
   TlsFiles tls;
   RequestLog log;
+  bool raw_files = false;
+  std::mutex raw_origin_mutex;
+  std::string raw_origin;
   httplib::SSLServer server;
   std::uint16_t port = 0;
   std::thread listener;
@@ -236,6 +239,10 @@ struct RealmServer::Impl {
 
   Content route(const httplib::Request& request, const std::string& body) {
     const std::string& path = request.path;
+    if (raw_files) {
+      return request.method == "GET" ? tree_content(root / "raw", path.substr(1), true)
+                                     : detail_content(405, "Method Not Allowed");
+    }
     bool get = request.method == "GET";
     bool post = request.method == "POST";
     if (path == "/api/launcher/login") {
@@ -273,7 +280,33 @@ struct RealmServer::Impl {
     if (path == "/api/launcher/manifest") {
       return file_content(root / "manifest.json", false);
     }
+    if (path == "/client/_extras/extras.json") {
+      return catalogue_content();
+    }
     return tree_content(root / "client", std::string_view(path).substr(8), true);
+  }
+
+  // The catalogue with the raw-file server's origin written into its file addresses.
+  Content catalogue_content() {
+    Content content = file_content(root / "client/_extras/extras.json", false);
+    if (!content.file) {
+      return content;
+    }
+    std::string text(content.file->size, '\0');
+    if (::pread(content.file->fd, text.data(), text.size(), 0) !=
+        static_cast<ssize_t>(text.size())) {
+      return detail_content(500, "Internal Server Error");
+    }
+    std::string origin;
+    {
+      std::lock_guard lock(raw_origin_mutex);
+      origin = raw_origin;
+    }
+    for (auto at = text.find(kRawOriginMark); at != std::string::npos && !origin.empty();
+         at = text.find(kRawOriginMark, at + origin.size())) {
+      text.replace(at, kRawOriginMark.size(), origin);
+    }
+    return text_content(200, "application/json", std::move(text));
   }
 
   Content login(const std::string& body) {
@@ -378,6 +411,21 @@ RealmServer::~RealmServer() {
 
 hm::Result<std::unique_ptr<RealmServer>> RealmServer::start(const std::filesystem::path& root,
                                                             std::uint16_t port, RequestLog log) {
+  return start_serving(root, port, std::move(log), false);
+}
+
+hm::Result<std::unique_ptr<RealmServer>> RealmServer::start_raw_files(
+    const std::filesystem::path& root, std::uint16_t port, RequestLog log) {
+  return start_serving(root, port, std::move(log), true);
+}
+
+void RealmServer::set_raw_file_origin(std::string origin) {
+  std::lock_guard lock(impl_->raw_origin_mutex);
+  impl_->raw_origin = std::move(origin);
+}
+
+hm::Result<std::unique_ptr<RealmServer>> RealmServer::start_serving(
+    const std::filesystem::path& root, std::uint16_t port, RequestLog log, bool raw_files) {
   // A client that hangs up mid-body (a paused download) must not kill the process hosting us.
   std::signal(SIGPIPE, SIG_IGN);
   auto tls = ensure_tls(root);
@@ -385,6 +433,7 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start(const std::filesyste
     return hm::fail(tls.error().text);
   }
   auto impl = std::make_unique<Impl>(std::filesystem::absolute(root), *tls, std::move(log));
+  impl->raw_files = raw_files;
   if (!impl->server.is_valid()) {
     return hm::fail("cannot load the certificate in " + tls->cert.parent_path().string());
   }

@@ -62,8 +62,8 @@ void put_u32(std::string& bytes, std::uint64_t at, std::uint32_t value) {
   }
 }
 
-// Mostly zeros: an "MZ" stub, the VS_VERSION_INFO resource with version 3.3.5.12340 and the six
-// bytes sites of the interface patch.
+// Mostly zeros: an "MZ" stub, the VS_VERSION_INFO resource with version 3.3.5.12340, the six
+// byte sites of the interface patch and (patched) the AwesomeWotlkLib.dll loader.
 std::string wow_exe(bool patched) {
   std::string bytes(kExeSize, '\0');
   bytes[0] = 'M';
@@ -85,6 +85,11 @@ std::string wow_exe(bool patched) {
   for (const hm::ExeBytes& site : hm::kInterfacePatch) {
     std::string_view value = patched ? site.patched : site.stock;
     std::memcpy(bytes.data() + site.offset, value.data(), value.size());
+  }
+  if (patched) {  // a client from the server also loads AwesomeWotlkLib.dll
+    for (const hm::ExeBytes& site : hm::kAwesomeWotlkLoader) {
+      std::memcpy(bytes.data() + site.offset, site.patched.data(), site.patched.size());
+    }
   }
   return bytes;
 }

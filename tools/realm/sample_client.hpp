@@ -1,6 +1,7 @@
 // A small deterministic stand-in for the game client: a Wow.exe carrying the 3.3.5.12340 version
-// block and (unless asked otherwise) the interface-patch bytes, a ruRU locale folder, a few large
-// data archives and a couple of hundred small files. Same arguments, same bytes. One thread.
+// block and (unless asked otherwise) the interface-patch and AwesomeWotlkLib.dll loader bytes, a
+// ruRU locale folder, a few large data archives and a couple of hundred small files. Same
+// arguments, same bytes. One thread.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The patched-Wow.exe test: all six byte runs at their offsets, nothing less.
+// The patched-Wow.exe tests: every byte run at its offset, nothing less.
 #include <gtest/gtest.h>
 
 #include "wow/wow_patch.hpp"
@@ -31,6 +31,25 @@ TEST(WowPatch, RecognisesOnlyTheFullyPatchedBuild) {
   EXPECT_TRUE(has_interface_patch(exact));
   exact.pop_back();
   EXPECT_FALSE(has_interface_patch(exact)) << "a file one byte too short";
+}
+
+TEST(WowPatch, RecognisesTheAwesomeWotlkLoaderOnlyWithBothRuns) {
+  std::string exe(0x100000, '\0');
+  for (const auto& run : kAwesomeWotlkLoader) {
+    exe.replace(run.offset, run.patched.size(), run.patched);
+  }
+  EXPECT_TRUE(loads_awesome_wotlk(exe));
+  EXPECT_FALSE(loads_awesome_wotlk(""));
+  for (const auto& run : kAwesomeWotlkLoader) {
+    SCOPED_TRACE(run.offset);
+    std::string one_missing = exe;
+    one_missing[run.offset + run.patched.size() - 1] ^= 1;
+    EXPECT_FALSE(loads_awesome_wotlk(one_missing));
+  }
+  const auto& name = kAwesomeWotlkLoader.back();
+  EXPECT_TRUE(loads_awesome_wotlk(exe.substr(0, name.offset + name.patched.size())));
+  EXPECT_FALSE(loads_awesome_wotlk(exe.substr(0, name.offset + name.patched.size() - 1)))
+      << "the closing zero byte cut off";
 }
 
 }  // namespace

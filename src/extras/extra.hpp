@@ -1,0 +1,41 @@
+// The improvements catalogue's records: ExtrasIndex (the file "/client/_extras/extras.json") and
+// Extra (one improvement), read strictly. Pure; any thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/result.hpp"
+#include "transfer/manifest_file.hpp"
+
+namespace hm {
+
+struct Extra {
+  std::string id;
+  std::string title;
+  std::string note;
+  std::string version;
+  std::uint64_t size = 0;
+  std::vector<ManifestFile> files;
+  std::vector<std::string> dirs;
+  std::vector<std::string> seed;
+  std::vector<std::pair<std::string, std::string>> cvars;  // in the catalogue's order
+  bool default_on = false;
+  bool needs_vulkan = false;
+
+  bool operator==(const Extra&) const = default;
+};
+
+struct ExtrasIndex {
+  std::vector<Extra> extras;
+};
+
+// The whole file. Unknown members are ignored; a missing required member, a member of the wrong
+// type or a repeated member makes the file invalid. The error is a short English description
+// meant to follow "Неверный ответ сервера: ".
+Result<ExtrasIndex> parse_extras_index(std::string_view body);
+
+}  // namespace hm

@@ -1,0 +1,374 @@
+// The steps of install_extra in order: the first-install checks, the Wow.exe check of
+// AwesomeWotlkLib.dll, staging every file, placement, the record and the held CVars.
+#include "extras/installer.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "base/sha256.hpp"
+#include "base/unicode.hpp"
+#include "extras/client_tree.hpp"
+#include "extras/extra_paths.hpp"
+#include "extras/removal.hpp"
+#include "site/http.hpp"
+#include "site/site_request.hpp"
+#include "transfer/fetcher.hpp"
+#include "transfer/progress.hpp"
+#include "wow/client_state.hpp"
+#include "wow/inspect.hpp"
+#include "wow/wow_patch.hpp"
+
+namespace hm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kNoLocaleFolder =
+    "В клиенте нет языковой папки (Data\\ruRU, Data\\enUS…): некуда поставить таблицы.";
+
+// Outside text quoted in a sentence shows its control characters escaped.
+std::string q(std::string_view text) {
+  return escape_control_characters(text);
+}
+
+bool contains(const std::vector<std::string>& list, std::string_view name) {
+  return std::ranges::find(list, name) != list.end();
+}
+
+bool exists_no_follow(const fs::path& path) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(path, error));
+}
+
+Error already_there(const fs::path& client, const fs::path& path) {
+  return {ErrorCode::kConflict, "В клиенте уже есть " + q(client_relative_text(client, path)) +
+                                    ", и поставили это не мы. Удалите сами, если хотите версию "
+                                    "с сервера."};
+}
+
+// A first install changes nothing when any of its names is taken: by an installed improvement,
+// by a DLL next to Wow.exe, or by a folder or file already in the client.
+Result<void> first_install_checks(const fs::path& client, const Extra& extra,
+                                  const std::vector<Extra>& catalogue, const LocalState& state) {
+  for (const auto& file : extra.files) {
+    if (!is_single_slot(file.path)) {
+      continue;
+    }
+    for (const Extra& other : catalogue) {
+      if (other.id != extra.id && state.extras.contains(other.id) &&
+          std::ranges::any_of(
+              other.files, [&](const ManifestFile& theirs) { return theirs.path == file.path; })) {
+        return fail(ErrorCode::kConflict, "«" + q(extra.title) + "» и «" + q(other.title) +
+                                              "» не работают вместе. Сначала снимите галочку «" +
+                                              q(other.title) + "».");
+      }
+    }
+  }
+  for (const auto& file : extra.files) {
+    if (is_single_slot(file.path) && is_dll_name(file.path) &&
+        exists_no_follow(client_file(client, file.path))) {
+      return fail(ErrorCode::kConflict,
+                  "Рядом с Wow.exe уже лежит чужой " + q(file.path) +
+                      " (ReShade, DXVK или другая программа). Лаунчер его не трогает: удалите его "
+                      "сами, если хотите «" +
+                      q(extra.title) + "» с сервера.");
+    }
+  }
+  for (const auto& dir : extra.dirs) {
+    if (exists_no_follow(client_file(client, dir))) {
+      return fail(already_there(client, client_file(client, dir)));
+    }
+  }
+  for (const auto& file : extra.files) {
+    if (!is_single_slot(file.path)) {
+      continue;
+    }
+    for (const auto& path : client_paths(client, file.path)) {
+      if (exists_no_follow(path)) {
+        return fail(already_there(client, path));
+      }
+    }
+  }
+  return ok();
+}
+
+Result<void> check_awesome_wotlk(const fs::path& client, const Extra& extra) {
+  const bool needs_loader = std::ranges::any_of(
+      extra.files, [](const ManifestFile& file) { return file.path == "AwesomeWotlkLib.dll"; });
+  if (needs_loader && !exe_loads_awesome_wotlk(client / "Wow.exe")) {
+    return fail(ErrorCode::kRefused,
+                "«" + q(extra.title) +
+                    "» работает только с Wow.exe, который умеет его подгружать. Клиент с сервера "
+                    "получит такой при «Обновить клиент» или «Проверить файлы»; свой клиент можно "
+                    "пропатчить AwesomeWotlkPatch.exe из awesome_wotlk.");
+  }
+  return ok();
+}
+
+bool holds_file(const fs::path& path, const ManifestFile& file) {
+  auto facts = file_facts(path);
+  if (!facts || facts->size != file.size) {
+    return false;
+  }
+  auto digest = sha256_file(path);
+  return digest && *digest == file.sha256;
+}
+
+std::string without_hash_marker(std::string text) {
+  const std::string marker = std::string(kHashMarker) + " ";
+  while (text.starts_with(marker)) {
+    text.erase(0, marker.size());
+  }
+  return text;
+}
+
+// Step by step through the files into the working folder.
+class Staging {
+ public:
+  Staging(Context& context, const fs::path& client, const Extra& extra, std::string_view token,
+          bool installed, HttpClient& http)
+      : context_(context),
+        client_(client),
+        work_(extra_work_dir(client, extra.id)),
+        extra_(extra),
+        token_(token),
+        installed_(installed),
+        http_(http),
+        tracker_([this](const ProgressTick& tick) { send(tick.done); },
+                 ExtraRetryRules::kEventInterval, extra.size, 0) {}
+
+  Result<void> run() {
+    for (const auto& file : extra_.files) {
+      if (auto staged = stage(file); !staged) {
+        return staged;
+      }
+    }
+    return ok();
+  }
+
+  [[nodiscard]] bool complete() const { return complete_; }
+  [[nodiscard]] const fs::path& work() const { return work_; }
+
+ private:
+  void send(std::uint64_t done) { context_.events.extra({extra_.title, done, extra_.size}); }
+
+  void count(const ManifestFile& file) { tracker_.finish_file(file.path, file.size); }
+
+  Result<void> stage(const ManifestFile& file) {
+    if (file.url && raw_files_given_up_) {
+      complete_ = false;
+      return ok();
+    }
+    if (classify_path(file.path) == PathClass::kLocalePatch &&
+        client_paths(client_, file.path).empty()) {
+      count(file);
+      return ok();
+    }
+    const fs::path staged = client_file(work_, file.path);
+    std::error_code error;
+    fs::create_directories(staged.parent_path(), error);
+    if (error || !inside_client(client_, staged)) {
+      return fail(ErrorCode::kDisk, "Не удалось создать папку для " + q(file.path) + ": " +
+                                        (error ? error.message()
+                                               : "путь ведёт за пределы "
+                                                 "папки клиента"));
+    }
+    if (holds_file(staged, file)) {
+      count(file);
+      return ok();
+    }
+    const fs::path in_client = client_file(client_, file.path);
+    // An update keeps the client's seed files as they are (the player may have changed them)
+    // and takes every unchanged file from the client instead of the network.
+    const bool kept_seed =
+        installed_ && contains(extra_.seed, file.path) && file_facts(in_client).has_value();
+    if (kept_seed || (installed_ && holds_file(in_client, file))) {
+      if (auto copied = copy_into_client(client_, in_client, staged); !copied) {
+        return copied;
+      }
+      count(file);
+      return ok();
+    }
+    return fetch(file, staged);
+  }
+
+  Result<void> fetch(const ManifestFile& file, const fs::path& staged) {
+    fs::path part = staged;
+    part += ".part";
+    const bool raw = file.url.has_value();
+    const TransferItem item{file.path,
+                            raw ? *file.url
+                                : site_url(context_.realm, "/client/_extras/" + extra_.id + "/" +
+                                                               percent_encode_path(file.path)),
+                            raw ? std::nullopt : std::optional<std::string>(token_),
+                            part,
+                            staged,
+                            file.size,
+                            file.sha256};
+    const FetchJob job{
+        .http = http_,
+        .item = item,
+        .cancel = context_.state.jobs.cancel_flag(),
+        .sink = [&](std::uint64_t bytes, bool fresh) { tracker_.report(file.path, bytes, fresh); },
+        .restart = [&] { tracker_.restart_file(file.path); },
+        .pacer = &context_.state.pacer,
+        .pace_bytes_per_second = context_.tunables.pace_bytes_per_second,
+    };
+    const unsigned tries = raw ? ExtraRetryRules::kRawFileTries : ExtraRetryRules::kSiteTries;
+    for (unsigned tried = 1;; ++tried) {
+      auto fetched = fetch_file(job);
+      if (fetched) {
+        return place_staged(item);
+      }
+      const Error& error = fetched.error();
+      if (error.code == ErrorCode::kPaused || error.code == ErrorCode::kAuth) {
+        return fetched;
+      }
+      std::error_code ignored;
+      if (error.code == ErrorCode::kHash) {
+        fs::remove(part, ignored);
+      }
+      tracker_.restart_file(file.path);
+      if (tried >= tries && raw) {
+        fs::remove(part, ignored);
+        complete_ = false;
+        raw_files_given_up_ = true;
+        return ok();
+      }
+      if (tried >= tries) {
+        return fail(error.code, without_hash_marker(error.text));
+      }
+      wait_before_retry();
+    }
+  }
+
+  Result<void> place_staged(const TransferItem& item) {
+    std::error_code error;
+    if (item.size == 0 && !fs::exists(item.part, error)) {
+      std::ofstream{item.part, std::ios::binary};  // fetch_file proves an empty file unwritten
+    }
+    fs::rename(item.part, item.final_path, error);
+    if (error) {
+      return fail(ErrorCode::kDisk,
+                  "Не удалось сохранить " + q(item.name) + ": " + error.message());
+    }
+    tracker_.finish_file(item.name, item.size);
+    return ok();
+  }
+
+  // The wait between tries; a pause cuts it short (the next try then stops at once).
+  void wait_before_retry() {
+    if (context_.tunables.retry_sleeper) {
+      context_.tunables.retry_sleeper(ExtraRetryRules::kWait);
+      return;
+    }
+    const auto until = std::chrono::steady_clock::now() + ExtraRetryRules::kWait;
+    while (std::chrono::steady_clock::now() < until && !context_.state.jobs.cancel_requested()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  Context& context_;
+  const fs::path& client_;
+  const fs::path work_;
+  const Extra& extra_;
+  const std::string token_;
+  const bool installed_;
+  HttpClient& http_;
+  ProgressTracker tracker_;
+  bool complete_ = true;
+  bool raw_files_given_up_ = false;
+};
+
+Error placement_error(std::string_view name, const Error& error) {
+  return {ErrorCode::kDisk, "Не удалось поставить " + q(name) + ": " + error.text +
+                                ". Если игра запущена, закройте её и попробуйте снова."};
+}
+
+// The staged files into the client: the old version out first (an update keeps its seed files),
+// then the folders, then each single-slot name.
+Result<void> place(const Context& context, const fs::path& client, const Extra& extra,
+                   const fs::path& work, bool installed) {
+  remove_extra_files(context.realm, client, extra, installed);
+  for (const auto& dir : extra.dirs) {
+    const fs::path staged = client_file(work, dir);
+    if (!exists_no_follow(staged)) {
+      continue;
+    }
+    if (auto moved = move_into_client(client, staged, client_file(client, dir)); !moved) {
+      return fail(ErrorCode::kDisk, "Не удалось поставить " + q(dir) + ": " + moved.error().text);
+    }
+  }
+  for (const auto& file : extra.files) {
+    const PathClass kind = classify_path(file.path);
+    if (kind == PathClass::kAddonFile) {
+      continue;
+    }
+    const fs::path staged = client_file(work, file.path);
+    const auto targets = client_paths(client, file.path);
+    if (kind == PathClass::kLocaleTemplate && targets.empty()) {
+      return fail(ErrorCode::kRefused, std::string(kNoLocaleFolder));
+    }
+    if (targets.empty()) {
+      continue;  // a locale patch for a locale the client lacks
+    }
+    if (installed && contains(extra.seed, file.path) && exists_no_follow(targets.front())) {
+      continue;
+    }
+    for (const auto& target : targets) {
+      auto placed = kind == PathClass::kLocaleTemplate ? copy_into_client(client, staged, target)
+                                                       : move_into_client(client, staged, target);
+      if (!placed) {
+        return fail(placement_error(file.path, placed.error()));
+      }
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  return ok();
+}
+
+}  // namespace
+
+Result<bool> install_extra(Context& context, const fs::path& client, const Extra& extra,
+                           const std::vector<Extra>& catalogue, std::string_view token) {
+  const bool installed = load_state(client).extras.contains(extra.id);
+  if (!installed) {
+    if (auto free = first_install_checks(client, extra, catalogue, load_state(client)); !free) {
+      return forward(std::move(free));
+    }
+  }
+  if (auto loader = check_awesome_wotlk(client, extra); !loader) {
+    return forward(std::move(loader));
+  }
+  auto http = http_client(context);
+  if (!http) {
+    return forward(std::move(http));
+  }
+  Staging staging(context, client, extra, token, installed, *http);
+  if (auto staged = staging.run(); !staged) {
+    return forward(std::move(staged));
+  }
+  if (auto placed = place(context, client, extra, staging.work(), installed); !placed) {
+    return forward(std::move(placed));
+  }
+  const bool complete = staging.complete();
+  const std::uint64_t now =
+      static_cast<std::uint64_t>(std::max<std::int64_t>(unix_seconds(context.tunables), 0));
+  // A failed save leaves the files placed; the next install runs as a first install again.
+  static_cast<void>(edit_state(client, [&](LocalState& state) {
+    state.extras[extra.id] = extra.version;
+    if (complete) {
+      state.extras_partial.erase(extra.id);
+    } else {
+      state.extras_partial[extra.id] = now;
+    }
+    hold_cvars(client, state, extra.cvars);
+  }));
+  context.events.extra({extra.title, extra.size, extra.size});
+  return complete;
+}
+
+}  // namespace hm

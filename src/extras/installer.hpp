@@ -1,0 +1,36 @@
+// install_extra: brings one improvement into the client, or an installed one to the catalogue's
+// version. Every file is first staged in the improvement's working folder (resuming what an
+// earlier call left there, copying unchanged files from the client on an update) and placed only
+// when all are there, so a failure or a pause before placement leaves the client as it was.
+// Runs in the task of a caller that holds the job slot; files are fetched one after another.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "core/context.hpp"
+#include "extras/extra.hpp"
+
+namespace hm {
+
+// Tries and waits of one file.
+struct ExtraRetryRules {
+  static constexpr unsigned kSiteTries = 4;
+  static constexpr unsigned kRawFileTries = 2;
+  static constexpr std::chrono::seconds kWait{2};
+  // At most one `extra` event this often while files arrive (and always the final one).
+  static constexpr std::chrono::milliseconds kEventInterval{150};
+};
+
+// Success: true when every file is in place, false when raw-file-host files were given up (the
+// rest is installed and `extras_partial` stamped). Errors: the first-install refusals (conflict),
+// the AwesomeWotlkLib.dll refusal (refused), "PAUSED", the "AUTH:" sentence, a site file's last
+// failure (the digest sentence without its marker), the file system's words.
+Result<bool> install_extra(Context& context, const std::filesystem::path& client,
+                           const Extra& extra, const std::vector<Extra>& catalogue,
+                           std::string_view token);
+
+}  // namespace hm

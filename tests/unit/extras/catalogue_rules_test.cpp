@@ -1,0 +1,216 @@
+// The catalogue's reader and safety filter: one table of improvements, each accepted or refused
+// by one rule, and the locale filter.
+#include <gtest/gtest.h>
+
+#include "extras/extra_paths.hpp"
+#include "extras/filter.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hm {
+namespace {
+
+const std::string kKnownD3d9(64, 'd');
+const std::string kOtherDigest(64, 'e');
+
+RealmConfig test_realm() {
+  RealmConfig realm;
+  realm.raw_file_origin = "https://raw.example";
+  realm.known_builds = {{"d3d9.dll", kKnownD3d9}, {"version.dll", std::string(64, 'f')}};
+  return realm;
+}
+
+// An add-on with one file, changed by `edit` into the case under test.
+Json addon(const std::function<void(Json&)>& edit = {}) {
+  Json extra{
+      {"id", "clock"},
+      {"title", "Часы"},
+      {"note", ""},
+      {"version", "1"},
+      {"size", 3},
+      {"files",
+       {{{"path", "Interface/AddOns/Clock/Clock.lua"}, {"size", 3}, {"sha256", kOtherDigest}}}},
+      {"dirs", {"Interface/AddOns/Clock"}}};
+  if (edit) {
+    edit(extra);
+  }
+  return extra;
+}
+
+Json file(std::string path, std::optional<std::string> url = std::nullopt,
+          const std::string& digest = kOtherDigest) {
+  Json value{{"path", std::move(path)}, {"size", 1}, {"sha256", digest}};
+  if (url) {
+    value["url"] = *url;
+  }
+  return value;
+}
+
+void add_file(Json& extra, Json value) {
+  extra["files"].push_back(std::move(value));
+}
+
+struct FilterCase {
+  const char* what;
+  std::function<void(Json&)> edit;
+  bool accepted;
+};
+
+TEST(CatalogueFilter, AcceptsOrRefusesEachImprovementByItsRules) {
+  const std::string raw = "https://raw.example/owner/repo/main/";
+  const std::vector<FilterCase> cases = {
+      {"a plain add-on", {}, true},
+      {"id with a dot", [](Json& e) { e["id"] = "a.b"; }, false},
+      {"empty id", [](Json& e) { e["id"] = ""; }, false},
+      {"no files", [](Json& e) { e["files"] = Json::array(); }, false},
+      {"dir is AddOns itself", [](Json& e) { e["dirs"] = {"Interface/AddOns"}; }, false},
+      {"dir inside an add-on", [](Json& e) { e["dirs"] = {"Interface/AddOns/Clock/Skins"}; },
+       false},
+      {"dir in another case", [](Json& e) { e["dirs"] = {"interface/addons/Clock"}; }, false},
+      {"dir with ..", [](Json& e) { e["dirs"] = {"Interface/AddOns/.."}; }, false},
+      {"file outside dirs", [](Json& e) { add_file(e, file("Interface/AddOns/Other/a.lua")); },
+       false},
+      {"file escaping", [](Json& e) { add_file(e, file("Interface/AddOns/Clock/../../x")); },
+       false},
+      {"back-slash in a path", [](Json& e) { add_file(e, file("Interface/AddOns/Clock\\a.lua")); },
+       false},
+      {"raw-host add-on file",
+       [&](Json& e) { add_file(e, file("Interface/AddOns/Clock/b.lua", raw + "b.lua")); }, true},
+      {"url on another host",
+       [](Json& e) {
+         add_file(e, file("Interface/AddOns/Clock/b.lua", "https://raw.example.org/b.lua"));
+       },
+       false},
+      {"url with ?",
+       [&](Json& e) { add_file(e, file("Interface/AddOns/Clock/b.lua", raw + "b.lua?x=1")); },
+       false},
+      {"url with #",
+       [&](Json& e) { add_file(e, file("Interface/AddOns/Clock/b.lua", raw + "b.lua#x")); }, false},
+      {"url with a space",
+       [&](Json& e) { add_file(e, file("Interface/AddOns/Clock/b.lua", raw + "b c.lua")); }, false},
+      {"url with a no-break space",
+       [&](Json& e) { add_file(e, file("Interface/AddOns/Clock/b.lua", raw + "b\u00A0.lua")); },
+       false},
+      {"url with a C1 control",
+       [&](Json& e) { add_file(e, file("Interface/AddOns/Clock/b.lua", raw + "b\u0085.lua")); },
+       false},
+      {"root file from the raw host",
+       [&](Json& e) { add_file(e, file("wow_optimize.sym", raw + "wow_optimize.sym")); }, false},
+      {"patch slot from the raw host",
+       [&](Json& e) { add_file(e, file("Data/patch-M.MPQ", raw + "patch-M.MPQ")); }, false},
+      {"known d3d9.dll", [](Json& e) { add_file(e, file("d3d9.dll", {}, kKnownD3d9)); }, true},
+      {"unknown d3d9.dll", [](Json& e) { add_file(e, file("d3d9.dll")); }, false},
+      {"known digest under another DLL's name",
+       [](Json& e) { add_file(e, file("version.dll", {}, kKnownD3d9)); }, false},
+      {"root file off the list", [](Json& e) { add_file(e, file("dinput8.dll")); }, false},
+      {"licence text", [](Json& e) { add_file(e, file("LICENSE-dxvk.txt")); }, true},
+      {"patch slot", [](Json& e) { add_file(e, file("Data/patch-W.MPQ")); }, true},
+      {"locale patch", [](Json& e) { add_file(e, file("Data/ruRU/patch-ruRU-X.MPQ")); }, true},
+      {"seed of a site file", [](Json& e) { e["seed"] = {"Interface/AddOns/Clock/Clock.lua"}; },
+       true},
+      {"seed naming no file", [](Json& e) { e["seed"] = {"Interface/AddOns/Clock/x"}; }, false},
+      {"seed of a raw-host file",
+       [&](Json& e) {
+         add_file(e, file("Interface/AddOns/Clock/b.lua", raw + "b.lua"));
+         e["seed"] = {"Interface/AddOns/Clock/b.lua"};
+       },
+       false},
+      {"gxMultisample 8",
+       [](Json& e) {
+         e["cvars"] = {{"gxMultisample", "8"}};
+       },
+       true},
+      {"cvars null", [](Json& e) { e["cvars"] = nullptr; }, true},
+      {"gxMultisample 8x",
+       [](Json& e) {
+         e["cvars"] = {{"gxMultisample", "8x"}};
+       },
+       false},
+      {"five digits",
+       [](Json& e) {
+         e["cvars"] = {{"gxMultisample", "12345"}};
+       },
+       false},
+      {"empty value",
+       [](Json& e) {
+         e["cvars"] = {{"gxMultisample", ""}};
+       },
+       false},
+      {"another setting",
+       [](Json& e) {
+         e["cvars"] = {{"gxWindow", "1"}};
+       },
+       false},
+  };
+  const RealmConfig realm = test_realm();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json index{{"extras", {addon(c.edit)}}};
+    auto parsed = parse_extras_index(index.dump());
+    ASSERT_TRUE(parsed) << parsed.error().text;
+    ASSERT_EQ(parsed->extras.size(), 1u);
+    EXPECT_EQ(validate_extra(parsed->extras[0], realm), c.accepted);
+  }
+}
+
+TEST(CatalogueReader, RefusesTheWholeFileForAMissingOrMistypedMember) {
+  const std::vector<std::pair<const char*, std::string>> broken = {
+      {"no extras", R"({"other": []})"},
+      {"no title", addon([](Json& e) { e.erase("title"); }).dump()},
+      {"size as text", addon([](Json& e) { e["size"] = "3"; }).dump()},
+      {"dirs missing", addon([](Json& e) { e.erase("dirs"); }).dump()},
+      {"seed not a list", addon([](Json& e) { e["seed"] = "x"; }).dump()},
+      {"cvar value a number", addon([](Json& e) {
+                                e["cvars"] = {{"gxMultisample", 8}};
+                              }).dump()},
+      {"default_on as text", addon([](Json& e) { e["default_on"] = "true"; }).dump()},
+      {"file without sha256", addon([](Json& e) { e["files"][0].erase("sha256"); }).dump()},
+      {"repeated member", R"({"extras": [], "extras": []})"},
+  };
+  for (const auto& [what, text] : broken) {
+    SCOPED_TRACE(what);
+    std::string body = text.starts_with("{\"id\"") ? "{\"extras\": [" + text + "]}" : text;
+    EXPECT_FALSE(parse_extras_index(body));
+  }
+  Json full = addon([](Json& e) {
+    e["unknown"] = 1;
+    e["default_on"] = true;
+    e["cvars"] = {{"gxMultisample", "4"}};
+  });
+  auto parsed = parse_extras_index(Json{{"extras", {full}}, {"more", 2}}.dump());
+  ASSERT_TRUE(parsed) << parsed.error().text;
+  EXPECT_TRUE(parsed->extras[0].default_on);
+  EXPECT_FALSE(parsed->extras[0].needs_vulkan);
+  EXPECT_EQ(parsed->extras[0].cvars,
+            (std::vector<std::pair<std::string, std::string>>{{"gxMultisample", "4"}}));
+}
+
+TEST(CataloguePaths, SortsNamesIntoTheirClassesInOrder) {
+  const std::vector<std::pair<std::string_view, PathClass>> cases = {
+      {"d3d9.dll", PathClass::kRootFile},
+      {"Data/patch-M.MPQ", PathClass::kPatchSlot},
+      {"Data/patch-m.MPQ", PathClass::kAddonFile},
+      {"Data/patch-A.MPQ", PathClass::kAddonFile},
+      {"Data/xxXX/patch-xxXX-U.MPQ", PathClass::kLocaleTemplate},
+      {"Data/enUS/patch-enUS-X.MPQ", PathClass::kLocalePatch},
+      {"Data/enUS/patch-ruRU-X.MPQ", PathClass::kAddonFile},
+      {"Interface/AddOns/A/a.lua", PathClass::kAddonFile},
+  };
+  for (const auto& [name, kind] : cases) {
+    EXPECT_EQ(classify_path(name), kind) << name;
+  }
+}
+
+TEST(CatalogueLocales, KeepsALocalePatchOnlyForAClientWithThatLocale) {
+  test::TempDir client;
+  Extra extra;
+  extra.files = {{"Data/ruRU/patch-ruRU-X.MPQ", 1, kOtherDigest, {}}};
+  std::filesystem::create_directories(client.path() / "Data/enUS");
+  EXPECT_FALSE(fits_client_locales(extra, client.path()));
+  std::filesystem::create_directories(client.path() / "Data/ruRU");
+  EXPECT_TRUE(fits_client_locales(extra, client.path()));
+  extra.files = {{"Data/patch-M.MPQ", 1, kOtherDigest, {}}};
+  EXPECT_TRUE(fits_client_locales(extra, test::TempDir().path()));
+}
+
+}  // namespace
+}  // namespace hm
