@@ -30,10 +30,11 @@ const SIZE = Object.values(FILES).reduce((sum, bytes) => sum + bytes.length, 0);
 const PROGRESS_LINE = new RegExp(`^Ставлю «${TITLE}»: \\d+(,\\d)? из 48 МБ$`);
 
 // Adds add-on improvements ({id, title, note, dir, files: {name: bytes}}) to the realm's
-// catalogue, after the ones the realm publishes itself.
-async function publishExtras(realm, extras) {
+// catalogue, after the first `keep` of the ones the realm publishes itself.
+async function publishExtras(realm, extras, keep = Infinity) {
   const root = path.join(realm.dir, 'client/_extras');
   const catalogue = JSON.parse(await readFile(path.join(root, 'extras.json'), 'utf8'));
+  catalogue.extras = catalogue.extras.slice(0, keep);
   for (const { id, title, note, dir, files } of extras) {
     for (const [name, bytes] of Object.entries(files)) {
       await mkdir(path.dirname(path.join(root, id, name)), { recursive: true });
@@ -47,9 +48,9 @@ async function publishExtras(realm, extras) {
 }
 
 // A window logged in with the server's client downloaded, the improvements listed.
-async function readyWindow(t) {
+async function readyWindow(t, extras = [ATLAS]) {
   const realm = await startRealm(t);
-  await publishExtras(realm, [ATLAS]);
+  await publishExtras(realm, extras);
   const { driver } = await openWindow(t, { realm });
   const p = pageOf(driver);
   await logIn(p);
@@ -63,9 +64,9 @@ async function readyWindow(t) {
   return { driver, p, client: status.value.install_dir };
 }
 
-// What the player sees of the improvement's row.
-async function row(driver) {
-  const box = await driver.findElement(By.css(`#extras-list input[data-extra="${ID}"]`));
+// What the player sees of an improvement's row.
+async function row(driver, id = ID) {
+  const box = await driver.findElement(By.css(`#extras-list input[data-extra="${id}"]`));
   const label = await box.findElement(By.xpath('./ancestor::label'));
   return {
     box,
@@ -99,8 +100,9 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   const { driver, p, client } = await readyWindow(t);
   let r = await row(driver);
   assert.deepEqual([r.text, r.tooltip, r.checked, r.enabled, r.shown], [`${TITLE} — 48 МБ`, NOTE, false, true, true]);
-  const listed = await p.js('return HollowmerePage.page.extrasList.length');
-  assert.equal(await p.text('extras-sum'), `включено 0 из ${listed}`);
+  // the realm's own defaults may already be ticked; the summary counts them too
+  const [ticked, listed] = await p.js('const l = HollowmerePage.page.extrasList; return [l.filter((i) => i.on).length, l.length]');
+  assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
 
   await r.box.click();
   // while it downloads: the bar moves, the line counts megabytes, the button pauses, the boxes wait
@@ -121,7 +123,7 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   r = await row(driver);
   assert.deepEqual([r.checked, r.enabled], [true, true]);
   assert.equal(await p.text('action-verb'), 'Играть');
-  assert.equal(await p.text('extras-sum'), `включено 1 из ${listed}`);
+  assert.equal(await p.text('extras-sum'), `включено ${ticked + 1} из ${listed}`);
   assert.equal(await p.shown('error'), false);
   for (const [name, bytes] of Object.entries(FILES)) assert.equal((await stat(path.join(client, name))).size, bytes.length, name);
   const events = await p.js('return window.seenExtra');
@@ -135,7 +137,7 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   await p.until('the removal', async () => (await readableStatus(driver)) === `«${TITLE}» убрано из клиента.`);
   r = await row(driver);
   assert.deepEqual([r.checked, r.enabled], [false, true]);
-  assert.equal(await p.text('extras-sum'), `включено 0 из ${listed}`);
+  assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
   assert.equal(await exists(path.join(client, ADDON)), false, 'the add-on folder is gone');
 });
 
@@ -168,24 +170,29 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
   assert.equal((await stat(path.join(client, MAPS))).size, FILES[MAPS].length);
 });
 
+test('switching on one that shares a patch slot unticks the installed one and says so', async (t) => {
+  const { driver, p } = await readyWindow(t, []);
+  await (await row(driver, 'textures-classic')).box.click();
+  await p.until('the first one in', async () => (await readableStatus(driver)) === '«Классические текстуры» стоит. Видно со следующего входа в игру.', 60000);
+  await (await row(driver, 'textures-hd')).box.click();
+  const said = 'Галочка «Классические текстуры» снята: вместе с «Чёткие текстуры» это не работает.';
+  await p.until('the displacement', async () => (await readableStatus(driver)) === said, 60000);
+  const hd = await row(driver, 'textures-hd');
+  const classic = await row(driver, 'textures-classic');
+  assert.deepEqual([hd.checked, classic.checked, hd.enabled, classic.enabled], [true, false, true, true]);
+  assert.equal(await p.shown('error'), false);
+  await screenshot(driver, 'improvement displaced');
+});
+
 test('eight improvements at 880 × 700: folds give way in their order, then the list scrolls in its block', async (t) => {
   const realm = await startRealm(t);
-  const eight = Array.from({ length: 8 }, (_, i) => {
-    const dir = `Interface/AddOns/HollowmereExtra${i + 1}`;
-    return {
-      id: `hollowmere-extra-${i + 1}`,
-      title: `Улучшение номер ${i + 1}`,
-      note: 'Одно из многих.',
-      dir,
-      files: { [`${dir}/HollowmereExtra${i + 1}.toc`]: Buffer.from('## Interface: 30300\r\n') },
-    };
-  });
-  await publishExtras(realm, eight);
+  await publishExtras(realm, [], 8);
   const { driver } = await openWindow(t, { realm });
   await driver.manage().window().setRect({ width: 880, height: 700 });
   const p = pageOf(driver);
   await logIn(p);
   await p.untilShown('extras');
+  assert.equal(await p.js('return HollowmerePage.page.extrasList.length'), 8);
   const view = () =>
     p.js(() => {
       const rail = document.querySelector('.rail');
