@@ -78,6 +78,19 @@ async function row(driver, id = ID) {
   };
 }
 
+// Clicks an improvement's check box as the player would, opening the improvements fold first
+// when the fitting of the rail has shut it.
+async function tick(driver, p, id = ID) {
+  await openExtras(p);
+  await (await row(driver, id)).box.click();
+}
+
+async function openExtras(p) {
+  if (!(await p.isOpen('extras'))) await p.press('extras-toggle');
+  await p.until('the improvements to be open', () =>
+    p.js('return !document.getElementById("extras-body").getAnimations().some((a) => a.id === "fold")'));
+}
+
 // The status line as the player reads it: displayed, inside the window, not covered by anything.
 async function readableStatus(driver) {
   const line = await driver.findElement(By.id('status'));
@@ -98,13 +111,14 @@ const exists = (file) => access(file).then(() => true, () => false);
 
 test('an improvement switched on shows its progress, then is switched off', async (t) => {
   const { driver, p, client } = await readyWindow(t);
+  await openExtras(p);
   let r = await row(driver);
   assert.deepEqual([r.text, r.tooltip, r.checked, r.enabled, r.shown], [`${TITLE} — 48 МБ`, NOTE, false, true, true]);
   // the realm's own defaults may already be ticked; the summary counts them too
   const [ticked, listed] = await p.js('const l = HollowmerePage.page.extrasList; return [l.filter((i) => i.on).length, l.length]');
   assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
 
-  await r.box.click();
+  await tick(driver, p);
   // while it downloads: the bar moves, the line counts megabytes, the button pauses, the boxes wait
   await p.until('a progress line', async () => PROGRESS_LINE.test(await readableStatus(driver)));
   const early = await p.barFraction();
@@ -133,7 +147,7 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   await checkAccessibility(driver, 'improvement on');
   await screenshot(driver, 'improvement on');
 
-  await r.box.click();
+  await tick(driver, p);
   await p.until('the removal', async () => (await readableStatus(driver)) === `«${TITLE}» убрано из клиента.`);
   r = await row(driver);
   assert.deepEqual([r.checked, r.enabled], [false, true]);
@@ -144,7 +158,7 @@ test('an improvement switched on shows its progress, then is switched off', asyn
 test('a pause mid-download, then ticked again, continues from the bytes already there', async (t) => {
   const { driver, p, client } = await readyWindow(t);
   const staged = path.join(client, '.hollowmere', `extra-${ID}`, `${MAPS}.part`);
-  await (await row(driver)).box.click();
+  await tick(driver, p);
   await p.untilText('action-verb', 'Пауза');
   await p.until('a progress line', async () => PROGRESS_LINE.test(await p.text('status')));
   await p.press('action');
@@ -160,7 +174,7 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
   await screenshot(driver, 'improvement paused');
 
   await p.js('window.seenExtra = []');
-  await r.box.click();
+  await tick(driver, p);
   await p.until('the outcome', async () => (await readableStatus(driver)) === `«${TITLE}» стоит. Видно со следующего входа в игру.`, 60000);
   const events = await p.js('return window.seenExtra');
   assert.ok(events[0].done >= present, `the first event counts the ${present} bytes kept (${events[0].done})`);
@@ -172,9 +186,9 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
 
 test('switching on one that shares a patch slot unticks the installed one and says so', async (t) => {
   const { driver, p } = await readyWindow(t, []);
-  await (await row(driver, 'textures-classic')).box.click();
+  await tick(driver, p, 'textures-classic');
   await p.until('the first one in', async () => (await readableStatus(driver)) === '«Классические текстуры» стоит. Видно со следующего входа в игру.', 60000);
-  await (await row(driver, 'textures-hd')).box.click();
+  await tick(driver, p, 'textures-hd');
   const said = 'Галочка «Классические текстуры» снята: вместе с «Чёткие текстуры» это не работает.';
   await p.until('the displacement', async () => (await readableStatus(driver)) === said, 60000);
   const hd = await row(driver, 'textures-hd');
