@@ -195,6 +195,7 @@ test('switching on one that shares a patch slot unticks the installed one and sa
   const classic = await row(driver, 'textures-classic');
   assert.deepEqual([hd.checked, classic.checked, hd.enabled, classic.enabled], [true, false, true, true]);
   assert.equal(await p.shown('error'), false);
+  await checkAccessibility(driver, 'improvement displaced');
   await screenshot(driver, 'improvement displaced');
 });
 
