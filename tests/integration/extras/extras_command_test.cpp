@@ -9,6 +9,19 @@ namespace fs = std::filesystem;
 
 using ExtrasCommand = ExtrasTest;
 
+// The dev and asan presets configure the dev realm's stand-in DLLs as the known builds, so that
+// the demo and the window install DLL improvements against the dev realm.
+TEST(DevBuild, KnowsTheDevRealmStandInDlls) {
+  const RealmConfig compiled = compiled_realm_config();
+  ASSERT_EQ(compiled.known_builds.size(), realm::kFakeDllNames.size());
+  for (std::size_t i = 0; i < compiled.known_builds.size(); ++i) {
+    EXPECT_EQ(compiled.known_builds[i].name, realm::kFakeDllNames[i]);
+    EXPECT_EQ(compiled.known_builds[i].sha256,
+              sha256_hex(realm::fake_dll(realm::kFakeDllNames[i])));
+  }
+  EXPECT_EQ(compiled.reshade_d3d9_sha256, sha256_hex(realm::fake_reshade_d3d9()));
+}
+
 TEST_F(ExtrasCommand, ListsTheAcceptedCatalogueWithItsCheckBoxes) {
   auto nothing = extras();
   ASSERT_TRUE(nothing) << nothing.error().text;

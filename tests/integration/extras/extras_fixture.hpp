@@ -13,6 +13,7 @@
 #include "extras/catalogue.hpp"
 #include "integration/game/game_fixture.hpp"
 #include "realm/demo_extras.hpp"
+#include "wow/client_state.hpp"
 
 namespace hm::test {
 

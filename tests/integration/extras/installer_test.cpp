@@ -160,6 +160,7 @@ TEST_F(Installer, NeverWritesOrDeletesThroughALinkOutOfTheClient) {
   TempDir outside;
   fs::create_directories(outside.path() / "AddOns/HollowmereClock");
   write_to(outside.path() / "AddOns/HollowmereClock/Keep.lua", "outside");
+  fs::remove_all(client() / "Interface");
   fs::create_directory_symlink(outside.path(), client() / "Interface");
 
   auto refused = set_extra("hollowmere-clock", true);
