@@ -310,5 +310,5 @@
     }
   }
 
-  Object.assign(Page, { setVerb, showError, clearOutcome, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
+  Object.assign(Page, { setVerb, showError, clearOutcome, showLoginError, showMeter, showNotice, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
 })();

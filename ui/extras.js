@@ -54,8 +54,7 @@
       return row;
     });
     box.replaceChildren(...rows);
-    const on = list.filter((item) => item.on === true).length;
-    Page.setText(el['extras-sum'], `включено ${on} из ${list.length}`);
+    Page.setText(el['extras-sum'], fmt.extrasSummary(list));
     Page.show(el.extras, list.length > 0);
     Page.syncSummary(Page.folds.extras);
   }
@@ -78,29 +77,24 @@
           if (running) Page.showMeter();
         }, EXTRA_BUSY_AFTER_MS)
       : null;
-    let message = '';
+    let answer;
     try {
-      const note = await Bridge.call('set_extra', { id: item.id, on });
-      if (typeof note === 'string' && note !== '') message = note;
-      else if (on) message = `«${title}» стоит. Видно со следующего входа в игру.`;
-      else message = `«${title}» убрано из клиента.`;
+      answer = { value: await Bridge.call('set_extra', { id: item.id, on }) };
     } catch (e) {
-      if (Bridge.isPaused(e)) message = `Пауза. «${title}» докачается с того же места, когда снова отметите галочку.`;
-      else Page.showError(Bridge.textOf(e));
+      answer = Bridge.isPaused(e) ? { paused: true } : { error: Bridge.textOf(e) };
     }
+    const outcome = fmt.extraOutcome(title, on, answer);
+    if (outcome.error) Page.showError(outcome.error);
     running = false;
     clearTimeout(timer);
     await Page.refresh();
     await loadExtras();
-    if (message) Page.showMeter({ fraction: 1, done: true, line: message });
+    if (outcome.message) Page.showNotice(outcome.message);
   }
 
   function onExtraProgress(ev) {
     if (!ev) return;
-    Page.showMeter({
-      fraction: fmt.fraction(ev.done, ev.total),
-      line: `Ставлю «${ev.title}»: ${fmt.mb(ev.done)} из ${fmt.mb(ev.total)} МБ`,
-    });
+    Page.showMeter({ fraction: fmt.fraction(ev.done, ev.total), line: fmt.extraLine(ev) });
   }
 
   Object.assign(Page, { loadExtras, setExtrasDisabled, onExtraProgress });

@@ -105,6 +105,30 @@
     return size >= 1e9 ? `— ${gb(size)} ГБ` : `— ${mb(size)} МБ`;
   }
 
+  // The folded improvements block: how many of the listed ones are ticked.
+  function extrasSummary(list) {
+    return `включено ${list.filter((item) => item.on === true).length} из ${list.length}`;
+  }
+
+  // Line under the meter for an `extra` event.
+  function extraLine(ev) {
+    return `Ставлю «${ev.title}»: ${mb(ev.done)} из ${mb(ev.total)} МБ`;
+  }
+
+  // What the page says once a switch of an improvement has ended: a message
+  // for the full meter or an error for the error line (the other one empty).
+  // answer: {value} after success, {paused: true} after the player's pause,
+  // else {error: text}.
+  function extraOutcome(title, on, answer) {
+    if (answer.paused === true) {
+      return { message: `Пауза. «${title}» докачается с того же места, когда снова отметите галочку.`, error: '' };
+    }
+    if (typeof answer.error === 'string') return { message: '', error: answer.error };
+    if (typeof answer.value === 'string' && answer.value !== '') return { message: answer.value, error: '' };
+    const message = on ? `«${title}» стоит. Видно со следующего входа в игру.` : `«${title}» убрано из клиента.`;
+    return { message, error: '' };
+  }
+
   // Line under the meter for a `progress` event; null keeps the current line.
   function progressLine(ev) {
     switch (ev.phase) {
@@ -243,6 +267,9 @@
     splitLinks,
     hostLabel,
     extraHint,
+    extrasSummary,
+    extraLine,
+    extraOutcome,
     progressLine,
     fraction,
     updateLine,

@@ -7,10 +7,10 @@ import { execFile } from 'node:child_process';
 import { mkdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { By, Key } from 'selenium-webdriver';
+import { Key } from 'selenium-webdriver';
 import { BUILD, checkAccessibility, freshDir, invoke, openWindow, screenshot, startRealm } from './harness.mjs';
+import { logIn, pageOf } from './page-view.mjs';
 
-const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
 const DOWNLOAD_LINE = /^\d+,\d из \d+,\d ГБ · \d+,\d Мбит\/с · (≈ .*)?$/;
 
@@ -28,54 +28,6 @@ function reopenWindow(t, realm, home) {
     XDG_CACHE_HOME: path.join(home, '.cache'),
   };
   return openWindow(t, { realm, env });
-}
-
-// Small views of the page for the assertions below.
-function pageOf(driver) {
-  const js = (script, ...args) => driver.executeScript(script, ...args);
-  const byId = (id) => driver.findElement(By.id(id));
-  const text = (id) => js('return document.getElementById(arguments[0]).textContent', id);
-  const shown = (id) => js('const e = document.getElementById(arguments[0]); return !e.hidden && e.getClientRects().length > 0', id);
-  const attr = (id, name) => js('return document.getElementById(arguments[0]).getAttribute(arguments[1])', id, name);
-  const until = (what, fn, timeout = WAIT) =>
-    driver.wait(async () => {
-      try {
-        return await fn();
-      } catch {
-        return false;
-      }
-    }, timeout, `waiting for ${what}`);
-  const untilText = (id, want, timeout) =>
-    until(`#${id} to read ${want}`, async () => {
-      const t = await text(id);
-      return want instanceof RegExp ? want.test(t) : t === want;
-    }, timeout);
-  const untilShown = (id, visible = true) => until(`#${id} ${visible ? 'shown' : 'hidden'}`, async () => (await shown(id)) === visible);
-  const barFraction = (id = 'bar') =>
-    js('const m = /scaleX\\(([\\d.]+)\\)/.exec(document.getElementById(arguments[0]).style.transform); return m ? Number(m[1]) : null', id);
-  const isOpen = (name) => js('return document.getElementById(arguments[0]).hasAttribute("data-open")', name);
-  // Clicks once the control can take it: a fold may still be moving the
-  // rail's content when a test reaches for the button under it.
-  const press = (id) =>
-    until(`#${id} to take a click`, async () => {
-      const target = await byId(id);
-      await driver.executeScript('arguments[0].scrollIntoView({block: "nearest"})', target);
-      await target.click();
-      return true;
-    });
-  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press };
-}
-
-async function logIn(p, username = 'demo', password = 'demo') {
-  await p.untilShown('login');
-  const form = await p.byId('login-form');
-  const name = await form.findElement(By.name('username'));
-  const pass = await form.findElement(By.name('password'));
-  await name.clear();
-  await name.sendKeys(username);
-  await pass.clear();
-  await pass.sendKeys(password);
-  await p.press('login-btn');
 }
 
 test('login: empty fields, a wrong password, then the account', async (t) => {
@@ -140,7 +92,8 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   assert.equal(await p.attr('meter', 'data-done'), '');
   await p.untilText('action-verb', 'Играть');
   assert.equal(await p.text('state'), 'скачан и проверен');
-  assert.equal(await p.shown('verify'), true);
+  // offered; with the realm's improvements listed the fitting of the rail may have shut its fold
+  assert.equal(await p.js('return document.getElementById("verify").hidden'), false);
   // the outcome is on screen after the last redraw of the download, and stays through later ones
   const outcome = await p.byId('status');
   for (const when of ['after the download', 'after another redraw']) {

@@ -125,7 +125,7 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   onCleanup(t, () => stop(serve));
   const env = {};
   for await (const line of createInterface({ input: serve.stdout })) {
-    const match = /^export (HOLLOWMERE_ORIGIN|HOLLOWMERE_CA_FILE)=(.*)$/.exec(line);
+    const match = /^export (HOLLOWMERE_ORIGIN|HOLLOWMERE_RAW_FILE_ORIGIN|HOLLOWMERE_CA_FILE)=(.*)$/.exec(line);
     if (match) env[match[1]] = match[2];
     if (env.HOLLOWMERE_ORIGIN && env.HOLLOWMERE_CA_FILE) break;
   }

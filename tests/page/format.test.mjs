@@ -106,6 +106,33 @@ table('improvement size hints', fmt.extraHint, [
   [[2_345_000], '— 2,3 МБ'],
 ]);
 
+table('improvements: the folded summary counts only the ticked ones', fmt.extrasSummary, [
+  [[[]], 'включено 0 из 0'],
+  [[[{ on: true }, { on: false }, { on: true }]], 'включено 2 из 3'],
+  [[[{ on: 'true' }, {}]], 'включено 0 из 2'],
+]);
+
+table('improvements: the meter line of an install', fmt.extraLine, [
+  [[{ title: 'DXVK', done: 0, total: 0 }], 'Ставлю «DXVK»: 0,0 из 0,0 МБ'],
+  [[{ title: 'DXVK', done: 1_250_000, total: 734_600_000 }], 'Ставлю «DXVK»: 1,3 из 735 МБ'],
+]);
+
+// What the player reads after a check box was switched, by the command's answer.
+table('improvements: the outcome of a switch', fmt.extraOutcome, [
+  [['DXVK', true, { value: null }], { message: '«DXVK» стоит. Видно со следующего входа в игру.', error: '' }],
+  [['DXVK', true, { value: '' }], { message: '«DXVK» стоит. Видно со следующего входа в игру.', error: '' }],
+  [['DXVK', false, { value: null }], { message: '«DXVK» убрано из клиента.', error: '' }],
+  [
+    ['DXVK', true, { value: 'Галочка «Курсоры» снята: вместе с «DXVK» это не работает.' }],
+    { message: 'Галочка «Курсоры» снята: вместе с «DXVK» это не работает.', error: '' },
+  ],
+  [
+    ['DXVK', true, { paused: true }],
+    { message: 'Пауза. «DXVK» докачается с того же места, когда снова отметите галочку.', error: '' },
+  ],
+  [['DXVK', false, { error: 'Сначала поставьте загрузку на паузу.' }], { message: '', error: 'Сначала поставьте загрузку на паузу.' }],
+]);
+
 test('progress lines by phase', () => {
   const cases = [
     [{ phase: 'manifest', done: 0, total: 0, file: '', speed: 0 }, 'Получаю список файлов…'],

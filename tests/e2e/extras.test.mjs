@@ -1,0 +1,248 @@
+// The improvements block in the real window against the dev realm: an improvement switched on
+// with its progress on the meter and then off again, and one paused mid-download that continues
+// from where it stopped when ticked again. Each test publishes its own improvement, large enough
+// (at the launcher's transfer pace) for the progress to be seen.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { access, mkdir, readFile, stat, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { By } from 'selenium-webdriver';
+import { BUILD, checkAccessibility, invoke, openWindow, screenshot, startRealm } from './harness.mjs';
+import { logIn, pageOf } from './page-view.mjs';
+
+const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
+const ADDON = 'Interface/AddOns/HollowmereAtlas';
+const MAPS = `${ADDON}/Maps.blp`;
+const ATLAS = {
+  id: 'hollowmere-atlas',
+  title: 'Атлас карт',
+  note: 'Подробные карты подземелий в окне карты мира.',
+  dir: ADDON,
+  files: {
+    [`${ADDON}/HollowmereAtlas.toc`]: Buffer.from('## Interface: 30300\r\n## Title: Hollowmere Atlas\r\nAtlas.lua\r\n'),
+    [MAPS]: Buffer.alloc(48_000_000, 0x5a),
+  },
+};
+const { id: ID, title: TITLE, note: NOTE, files: FILES } = ATLAS;
+const SIZE = Object.values(FILES).reduce((sum, bytes) => sum + bytes.length, 0);
+const PROGRESS_LINE = new RegExp(`^Ставлю «${TITLE}»: \\d+(,\\d)? из 48 МБ$`);
+
+// Adds add-on improvements ({id, title, note, dir, files: {name: bytes}}) to the realm's
+// catalogue, after the first `keep` of the ones the realm publishes itself.
+async function publishExtras(realm, extras, keep = Infinity) {
+  const root = path.join(realm.dir, 'client/_extras');
+  const catalogue = JSON.parse(await readFile(path.join(root, 'extras.json'), 'utf8'));
+  catalogue.extras = catalogue.extras.slice(0, keep);
+  for (const { id, title, note, dir, files } of extras) {
+    for (const [name, bytes] of Object.entries(files)) {
+      await mkdir(path.dirname(path.join(root, id, name)), { recursive: true });
+      await writeFile(path.join(root, id, name), bytes);
+    }
+    const records = Object.keys(files).map((name) => ({ path: name, size: 0, sha256: '' }));
+    catalogue.extras.push({ id, title, note, version: '1.0', size: 0, files: records, dirs: [dir] });
+  }
+  await writeFile(path.join(root, 'extras.json'), JSON.stringify(catalogue));
+  await promisify(execFile)(REALM_TOOL, ['publish', path.join(realm.dir, 'client')]);
+}
+
+// A window logged in with the server's client downloaded, the improvements listed.
+async function readyWindow(t, extras = [ATLAS]) {
+  const realm = await startRealm(t);
+  await publishExtras(realm, extras);
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.press('action');
+  await p.untilText('action-verb', 'Играть', 60000);
+  await p.untilShown('extras');
+  const status = await invoke(driver, 'status', {});
+  // Every `extra` event the page gets, for what the meter cannot keep.
+  await p.js('window.seenExtra = []; window.hollowmere.on("extra", (e) => window.seenExtra.push(e))');
+  return { driver, p, client: status.value.install_dir };
+}
+
+// What the player sees of an improvement's row.
+async function row(driver, id = ID) {
+  const box = await driver.findElement(By.css(`#extras-list input[data-extra="${id}"]`));
+  const label = await box.findElement(By.xpath('./ancestor::label'));
+  return {
+    box,
+    text: await label.getText(),
+    tooltip: await label.getAttribute('title'),
+    checked: await box.isSelected(),
+    enabled: await box.isEnabled(),
+    shown: await box.isDisplayed(),
+  };
+}
+
+// Clicks an improvement's check box as the player would, opening the improvements fold first
+// when the fitting of the rail has shut it.
+async function tick(driver, p, id = ID) {
+  await openExtras(p);
+  await (await row(driver, id)).box.click();
+}
+
+async function openExtras(p) {
+  if (!(await p.isOpen('extras'))) await p.press('extras-toggle');
+  await p.until('the improvements to be open', () =>
+    p.js('return !document.getElementById("extras-body").getAnimations().some((a) => a.id === "fold")'));
+}
+
+// The status line as the player reads it: displayed, inside the window, not covered by anything.
+async function readableStatus(driver) {
+  const line = await driver.findElement(By.id('status'));
+  assert.equal(await line.isDisplayed(), true, 'the status line is displayed');
+  const onTop = await driver.executeScript(() => {
+    const e = document.getElementById('status');
+    e.scrollIntoView({ block: 'nearest' });
+    const r = e.getBoundingClientRect();
+    const inside = r.width > 0 && r.height > 0 && r.bottom <= innerHeight && r.right <= innerWidth && r.top >= 0;
+    const hit = document.elementFromPoint(r.left + Math.min(r.width, 40) / 2, r.top + r.height / 2);
+    return inside && e.contains(hit);
+  });
+  assert.equal(onTop, true, 'the status line is in view and on top');
+  return line.getText();
+}
+
+const exists = (file) => access(file).then(() => true, () => false);
+
+test('an improvement switched on shows its progress, then is switched off', async (t) => {
+  const { driver, p, client } = await readyWindow(t);
+  await openExtras(p);
+  let r = await row(driver);
+  assert.deepEqual([r.text, r.tooltip, r.checked, r.enabled, r.shown], [`${TITLE} — 48 МБ`, NOTE, false, true, true]);
+  // the realm's own defaults may already be ticked; the summary counts them too
+  const [ticked, listed] = await p.js('const l = HollowmerePage.page.extrasList; return [l.filter((i) => i.on).length, l.length]');
+  assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
+
+  await tick(driver, p);
+  // while it downloads: the bar moves, the line counts megabytes, the button pauses, the boxes wait
+  await p.until('a progress line', async () => PROGRESS_LINE.test(await readableStatus(driver)));
+  const early = await p.barFraction();
+  await p.until('the bar to move', async () => (await p.barFraction()) > early);
+  await p.untilText('action-verb', 'Пауза');
+  assert.equal(await p.text('state'), 'загружается');
+  const during = await p.js('return [...document.querySelectorAll("#extras-list input")].map((i) => i.disabled)');
+  assert.ok(during.length === listed && during.every(Boolean), 'every box is disabled while it installs');
+  const fraction = await p.barFraction();
+  assert.ok(fraction > 0 && fraction < 1, `bar at ${fraction}`);
+  await screenshot(driver, 'improvement installing');
+
+  await p.until('the outcome', async () => (await readableStatus(driver)) === `«${TITLE}» стоит. Видно со следующего входа в игру.`, 60000);
+  assert.equal(await p.attr('meter', 'data-done'), '');
+  assert.equal(await p.barFraction(), 1);
+  r = await row(driver);
+  assert.deepEqual([r.checked, r.enabled], [true, true]);
+  assert.equal(await p.text('action-verb'), 'Играть');
+  assert.equal(await p.text('extras-sum'), `включено ${ticked + 1} из ${listed}`);
+  assert.equal(await p.shown('error'), false);
+  for (const [name, bytes] of Object.entries(FILES)) assert.equal((await stat(path.join(client, name))).size, bytes.length, name);
+  const events = await p.js('return window.seenExtra');
+  assert.ok(events.length >= 2, `${events.length} extra events`);
+  assert.ok(events.every((e, i) => e.title === TITLE && e.total === SIZE && (i === 0 || e.done >= events[i - 1].done)));
+  assert.equal(events.at(-1).done, SIZE);
+  await checkAccessibility(driver, 'improvement on');
+  await screenshot(driver, 'improvement on');
+
+  await tick(driver, p);
+  await p.until('the removal', async () => (await readableStatus(driver)) === `«${TITLE}» убрано из клиента.`);
+  r = await row(driver);
+  assert.deepEqual([r.checked, r.enabled], [false, true]);
+  assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
+  assert.equal(await exists(path.join(client, ADDON)), false, 'the add-on folder is gone');
+});
+
+test('a pause mid-download, then ticked again, continues from the bytes already there', async (t) => {
+  const { driver, p, client } = await readyWindow(t);
+  const staged = path.join(client, '.hollowmere', `extra-${ID}`, `${MAPS}.part`);
+  await tick(driver, p);
+  await p.untilText('action-verb', 'Пауза');
+  await p.until('a progress line', async () => PROGRESS_LINE.test(await p.text('status')));
+  await p.press('action');
+
+  await p.until('the pause', async () => (await readableStatus(driver)) === `Пауза. «${TITLE}» докачается с того же места, когда снова отметите галочку.`);
+  await p.untilText('action-verb', 'Играть');
+  let r = await row(driver);
+  assert.deepEqual([r.checked, r.enabled], [false, true]);
+  assert.equal(await p.shown('error'), false);
+  assert.equal(await exists(path.join(client, ADDON)), false, 'nothing is placed before the whole improvement is there');
+  const present = (await stat(staged)).size;
+  assert.ok(present > 0 && present < FILES[MAPS].length, `${present} bytes kept`);
+  await screenshot(driver, 'improvement paused');
+
+  await p.js('window.seenExtra = []');
+  await tick(driver, p);
+  await p.until('the outcome', async () => (await readableStatus(driver)) === `«${TITLE}» стоит. Видно со следующего входа в игру.`, 60000);
+  const events = await p.js('return window.seenExtra');
+  assert.ok(events[0].done >= present, `the first event counts the ${present} bytes kept (${events[0].done})`);
+  assert.equal(events.at(-1).done, SIZE);
+  r = await row(driver);
+  assert.deepEqual([r.checked, r.enabled], [true, true]);
+  assert.equal((await stat(path.join(client, MAPS))).size, FILES[MAPS].length);
+});
+
+test('switching on one that shares a patch slot unticks the installed one and says so', async (t) => {
+  const { driver, p } = await readyWindow(t, []);
+  await tick(driver, p, 'textures-classic');
+  await p.until('the first one in', async () => (await readableStatus(driver)) === '«Классические текстуры» стоит. Видно со следующего входа в игру.', 60000);
+  await tick(driver, p, 'textures-hd');
+  const said = 'Галочка «Классические текстуры» снята: вместе с «Чёткие текстуры» это не работает.';
+  await p.until('the displacement', async () => (await readableStatus(driver)) === said, 60000);
+  const hd = await row(driver, 'textures-hd');
+  const classic = await row(driver, 'textures-classic');
+  assert.deepEqual([hd.checked, classic.checked, hd.enabled, classic.enabled], [true, false, true, true]);
+  assert.equal(await p.shown('error'), false);
+  await checkAccessibility(driver, 'improvement displaced');
+  await screenshot(driver, 'improvement displaced');
+});
+
+test('eight improvements at 880 × 700: folds give way in their order, then the list scrolls in its block', async (t) => {
+  const realm = await startRealm(t);
+  await publishExtras(realm, [], 8);
+  const { driver } = await openWindow(t, { realm });
+  await driver.manage().window().setRect({ width: 880, height: 700 });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilShown('extras');
+  assert.equal(await p.js('return HollowmerePage.page.extrasList.length'), 8);
+  const view = () =>
+    p.js(() => {
+      const rail = document.querySelector('.rail');
+      const list = document.getElementById('extras-list');
+      return {
+        open: ['realm', 'extras', 'client'].filter((n) => document.getElementById(n).hasAttribute('data-open')),
+        overflow: rail.scrollHeight - rail.clientHeight,
+        listHeight: list.getBoundingClientRect().height,
+        listScrolls: list.scrollHeight > list.clientHeight + 1,
+        moving: document.getAnimations().some((a) => a.id === 'fold'),
+      };
+    });
+  const settled = async (what, want) => {
+    let last;
+    try {
+      await p.until(what, async () => {
+        last = await view();
+        return !last.moving && last.overflow <= 1 && want(last);
+      });
+    } catch (error) {
+      error.message += ` (last: ${JSON.stringify(last)})`;
+      throw error;
+    }
+    return last;
+  };
+
+  // the realm gives way first, then the improvements; the client stays
+  await settled('the realm and the improvements to shut', (v) => v.open.join() === 'client');
+  assert.equal(await p.shown('extras-sum'), true);
+  assert.match(await p.text('extras-sum'), /^включено \d+ из \d+$/);
+
+  // the player opens the improvements: the client gives way, and the list scrolls in its block
+  await p.press('extras-toggle');
+  const v = await settled('the client to shut and the list to fit', (v) => v.open.join() === 'extras');
+  assert.ok(v.listHeight >= 84, `list ${v.listHeight} px high`);
+  assert.equal(v.listScrolls, true, 'the list scrolls inside its block');
+  await screenshot(driver, 'eight improvements at 700');
+});
