@@ -10,8 +10,7 @@ namespace {
 
 constexpr std::string_view kUnderLabels = "            ";  // as wide as a padded label
 
-// The client's state line, an optional line under it, and what `download` would do, in the
-// order the window decides its state line: first matching case wins.
+// The client's state line, an optional line under it, and what `download` would do.
 struct ClientWords {
   std::string state;
   std::string under;
@@ -22,6 +21,7 @@ bool flag(const Json& status, std::string_view name) {
   return status.value(name, Json()) == Json(true);
 }
 
+// Decided in the window's order: the first case that matches wins.
 ClientWords client_words(const Json& status, bool logged_in) {
   std::string download_without_session = "сначала войдите: hollowmere-cli login username=ЛОГИН";
   auto or_login = [&](std::string what) {
