@@ -14,7 +14,7 @@ namespace hm::cli {
 
 struct CliCall {
   bool help = false;
-  bool json_events = false;  // events as JSON lines on stdout instead of a progress bar
+  bool json_events = false;  // --json: events as JSON lines, the result as JSON, on a terminal too
   const CommandSpec* command = nullptr;
   Json args = Json::object();
 };

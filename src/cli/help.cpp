@@ -47,7 +47,8 @@ std::string usage_text() {
 std::string help_text() {
   std::string text = usage_text();
   text +=
-      "\nRuns one launcher command. The result is printed as JSON on stdout; an error prints\n"
+      "\nRuns one launcher command. On a terminal the result is told in words on stdout; into\n"
+      "a pipe or a file, or with --json, it is printed as one line of JSON. An error prints\n"
       "its text on stderr and exits 1; a wrong call exits 2. Argument values that parse as\n"
       "JSON are JSON, others are text. Progress is drawn as one line on a terminal; --json\n"
       "prints every event as a JSON line on stdout instead. Ctrl-C asks a running download to\n"

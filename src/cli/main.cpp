@@ -1,6 +1,6 @@
 // hollowmere-cli: the terminal front end over the command table. Runs one command, prints its
-// result as JSON on stdout and exits 0; 1 with the command's error text on stderr; 2 for a
-// wrong call.
+// result on stdout (in words on a terminal, as JSON with --json or into a pipe or file) and exits
+// 0; 1 with the command's error text on stderr; 2 for a wrong call.
 #include <malloc.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "cli/cli_args.hpp"
+#include "cli/error_text.hpp"
 #include "cli/help.hpp"
 #include "cli/interrupts.hpp"
+#include "cli/result_text.hpp"
 #include "cli/terminal_events.hpp"
 #include "cli/terminal_prompt.hpp"
 #include "commands/commands.hpp"
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
     std::cout << hm::cli::help_text();
     return 0;
   }
+  const hm::Json given_args = call->args;  // as typed: the password is asked for below
   if (!ask_secrets(*call)) {
     return usage_error("no password given");
   }
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
   hm::LinuxPlatform platform(hm::cli::ask_folder);
   hm::AppState state(hm::load_config(platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
+  const hm::cli::ResultStyle style =
+      hm::cli::result_style(call->json_events, ::isatty(STDOUT_FILENO) != 0);
   hm::cli::TerminalEvents events(event_output(call->json_events), terminal_columns());
   hm::Context context{state, platform, realm, events, hm::Tunables{}};
 
@@ -105,9 +110,10 @@ int main(int argc, char** argv) {
     if (result.error().code == hm::ErrorCode::kUsage) {
       return usage_error(result.error().text);
     }
-    std::cerr << result.error().text << '\n';
+    std::cerr << hm::cli::error_output(style, call->command->name, given_args, result.error());
     return kCommandFailed;
   }
-  std::cout << result->dump(-1, ' ', false, hm::Json::error_handler_t::replace) << '\n';
+  std::cout << hm::cli::result_output(style, {call->command->name, given_args, *result},
+                                      realm.site_origin);
   return 0;
 }
