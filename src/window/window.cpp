@@ -93,8 +93,7 @@ Result<void> run_window(const WindowSetup& setup) {
   register_page_scheme(web, page_policy(realm.site_origin));
   // Only a dev realm's test CA is affected; without it the window simply shows no pictures.
   if (auto trusted = trust_site_certificate(web, realm); !trusted) {
-    std::cerr << "hollowmere: news pictures will not load: " << trusted.error().text << '
-';
+    std::cerr << "hollowmere: news pictures will not load: " << trusted.error().text << '\n';
   }
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
