@@ -84,7 +84,7 @@
     }
     const title = document.createElement('h2');
     title.className = 'post__title';
-    title.textContent = String(post.title ?? '');
+    setTitleText(title, String(post.title ?? ''));
     const meta = document.createElement('p');
     meta.className = 'post__meta';
     meta.textContent = `${fmt.dateTime(post.at)} · ${post.author ?? ''}`;
@@ -94,6 +94,22 @@
     for (const text of fmt.paragraphs(post.body)) body.append(buildParagraph(text));
     slide.append(body);
     return slide;
+  }
+
+  // The display face sets an apostrophe flush against the next letter
+  // ("Зул'Гуруб" would read as "Ґ"): each one gets a little room of its own.
+  function setTitleText(node, text) {
+    const parts = text.split(/(['’])/);
+    for (const part of parts) {
+      if (part === "'" || part === '’') {
+        const mark = document.createElement('span');
+        mark.className = 'post__apos';
+        mark.textContent = part;
+        node.append(mark);
+      } else if (part !== '') {
+        node.append(document.createTextNode(part));
+      }
+    }
   }
 
   function buildParagraph(text) {
@@ -140,8 +156,16 @@
     }
   }
 
+  // Moves by one slide. Focus never stays behind on a slide that was hidden,
+  // nor on a pager button that the move disabled: it goes to the slide now
+  // shown, or to the pager button that still leads somewhere.
   function moveSlide(dir) {
+    const before = page.deck.slides[page.deck.at];
+    const focused = document.activeElement;
     showSlide(page.deck.at + dir, dir);
+    const now = page.deck.slides[page.deck.at];
+    if (before && now !== before && (focused === el.news || before.contains(focused))) now.focus();
+    else if (focused instanceof HTMLButtonElement && focused.disabled) (dir > 0 ? el.prev : el.next).focus();
   }
 
   function onNewsKey(e) {

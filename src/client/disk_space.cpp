@@ -27,8 +27,12 @@ Result<void> check_free_space(Platform& platform, const std::filesystem::path& c
   if (!free || (*free >= kFreeSpaceHeadroom && *free - kFreeSpaceHeadroom >= needed)) {
     return ok();
   }
-  return fail(ErrorCode::kDisk, "Не хватает места на диске: нужно ещё " + gigabytes_text(needed) +
-                                    " ГБ, свободно " + gigabytes_text(*free) + " ГБ.");
+  // What the player has to free: the files and the headroom beyond what is free now.
+  const std::uint64_t wanted =
+      needed > UINT64_MAX - kFreeSpaceHeadroom ? UINT64_MAX : needed + kFreeSpaceHeadroom;
+  return fail(ErrorCode::kDisk, "Не хватает места на диске: нужно ещё " +
+                                    gigabytes_text(wanted - *free) + " ГБ, свободно " +
+                                    gigabytes_text(*free) + " ГБ.");
 }
 
 }  // namespace hm

@@ -141,7 +141,12 @@ void sort_for_fetching(std::vector<ManifestFile>& files) {
 }
 
 Progress download_progress(const ProgressTick& tick) {
-  return {tick.fresh ? "download" : "resume", tick.done, tick.total, tick.file, tick.speed};
+  return {tick.fresh ? "download" : "resume",
+          tick.done,
+          tick.total,
+          tick.file,
+          tick.speed,
+          tick.retrying};
 }
 
 Result<void> run_download(Context& context) {

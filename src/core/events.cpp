@@ -4,11 +4,15 @@
 namespace hm {
 
 Json to_json(const Progress& p) {
-  return Json{{"phase", p.phase},
-              {"done", p.done},
-              {"total", p.total},
-              {"file", p.file},
-              {"speed", p.speed}};
+  Json json{{"phase", p.phase},
+            {"done", p.done},
+            {"total", p.total},
+            {"file", p.file},
+            {"speed", p.speed}};
+  if (p.retry) {
+    json["retry"] = true;
+  }
+  return json;
 }
 
 Json to_json(const ExtraProgress& p) {

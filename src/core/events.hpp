@@ -15,7 +15,8 @@ struct Progress {
   std::uint64_t done = 0;
   std::uint64_t total = 0;
   std::string file;         // client-relative name or empty
-  std::uint64_t speed = 0;  // bytes per second
+  std::uint64_t speed = 0;  // bytes per second; 0 while not known yet
+  bool retry = false;       // `file` failed and waits to be tried again ("download" only)
 };
 
 struct ExtraProgress {
@@ -31,7 +32,8 @@ struct UpdateProgress {
 };
 
 // The payloads as front ends send them: "progress", "extra" and "update", members in their fixed
-// order.
+// order. A progress payload carries "retry": true after the others only while a file waits to be
+// tried again, so the payloads of every other moment keep their form.
 Json to_json(const Progress& progress);
 Json to_json(const ExtraProgress& progress);
 Json to_json(const UpdateProgress& progress);

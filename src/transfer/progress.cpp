@@ -7,6 +7,9 @@ namespace hm {
 
 namespace {
 
+// The shortest span of received data a speed is measured over.
+constexpr std::chrono::seconds kSpeedSample{1};
+
 // Bytes over seconds, saturating at the largest 64-bit value; 0 when not positive.
 std::uint64_t bytes_per_second(std::uint64_t bytes, std::chrono::duration<double> elapsed) {
   double speed = static_cast<double>(bytes) / elapsed.count();
@@ -32,17 +35,30 @@ void ProgressTracker::report(const std::string& path, std::uint64_t bytes, bool 
   std::lock_guard lock(mutex_);
   per_file_[path] += bytes;
   per_file_sum_ += bytes;
-  if (fresh) {
-    window_bytes_ += bytes;
-  }
   Clock::time_point now = now_();
+  if (fresh) {
+    sample(bytes, now);
+  }
   if (now - last_event_ < interval_) {
     return;
   }
-  speed_ = bytes_per_second(window_bytes_, now - last_event_);
-  window_bytes_ = 0;
   last_event_ = now;
   emit_({fresh, base_ + per_file_sum_, total_, path, speed_});
+}
+
+void ProgressTracker::sample(std::uint64_t bytes, Clock::time_point now) {
+  if (!sample_start_) {
+    // The first bytes mark the sample's start: the time before them was spent connecting.
+    sample_start_ = now;
+    sample_bytes_ = 0;
+    return;
+  }
+  sample_bytes_ += bytes;
+  if (now - *sample_start_ >= kSpeedSample) {
+    speed_ = bytes_per_second(sample_bytes_, now - *sample_start_);
+    sample_start_ = now;
+    sample_bytes_ = 0;
+  }
 }
 
 void ProgressTracker::finish_file(const std::string& path, std::uint64_t size) {
@@ -55,6 +71,15 @@ void ProgressTracker::finish_file(const std::string& path, std::uint64_t size) {
 void ProgressTracker::restart_file(const std::string& path) {
   std::lock_guard lock(mutex_);
   set_count(path, 0);
+}
+
+void ProgressTracker::retrying(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  set_count(path, 0);
+  sample_start_.reset();
+  speed_ = 0;
+  last_event_ = now_();
+  emit_({true, base_ + per_file_sum_, total_, path, 0, true});
 }
 
 void ProgressTracker::set_count(const std::string& path, std::uint64_t count) {

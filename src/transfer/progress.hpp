@@ -1,13 +1,16 @@
 // ProgressTracker: turns the byte reports of a job's file transfers into progress ticks — at most
 // one per interval for the whole job, whichever file reports — with the job's bytes done and the
-// network speed. The caller turns a tick into its own event (`progress` for the client download).
-// Any thread may call it; one lock guards it all.
+// network speed, and at once when a file is about to be tried again. The speed is measured over at
+// least a second of received data: until the first such sample (and again after a retry) it is 0,
+// "not known yet". The caller turns a tick into its own event (`progress` for the client
+// download). Any thread may call it; one lock guards it all.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -18,7 +21,8 @@ struct ProgressTick {
   std::uint64_t done = 0;
   std::uint64_t total = 0;
   std::string file;         // the reporting file's name
-  std::uint64_t speed = 0;  // bytes per second received since the previous tick
+  std::uint64_t speed = 0;  // bytes per second over the last sample; 0 while not known
+  bool retrying = false;    // the reporting file failed and waits to be tried again
 };
 
 class ProgressTracker {
@@ -37,9 +41,14 @@ class ProgressTracker {
   void finish_file(const std::string& path, std::uint64_t size);
   // A new attempt of the file starts counting from zero.
   void restart_file(const std::string& path);
+  // The file failed and waits to be tried again: it restarts from zero, the speed is not known
+  // until a new sample, and a tick says so now.
+  void retrying(const std::string& path);
 
  private:
   void set_count(const std::string& path, std::uint64_t count);
+  // Counts received bytes into the speed sample; a sample ends once it spans a second.
+  void sample(std::uint64_t bytes, Clock::time_point now);
 
   const Emit emit_;
   const std::chrono::milliseconds interval_;
@@ -49,7 +58,8 @@ class ProgressTracker {
   std::unordered_map<std::string, std::uint64_t> per_file_;
   std::uint64_t per_file_sum_ = 0;
   std::uint64_t base_;
-  std::uint64_t window_bytes_ = 0;
+  std::optional<Clock::time_point> sample_start_;
+  std::uint64_t sample_bytes_ = 0;
   std::uint64_t speed_ = 0;
   Clock::time_point last_event_;
 };

@@ -146,13 +146,17 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
       std::error_code ignored;
       fs::remove(item.part, ignored);
       failures = 1;
+      tracker_.restart_file(item.name);
     } else {
       ++failures;
-      if (failures >= policy_.max_tries || !back_off(failures)) {
+      if (failures >= policy_.max_tries) {
+        return fetched;
+      }
+      tracker_.retrying(item.name);
+      if (!back_off(failures)) {
         return fetched;
       }
     }
-    tracker_.restart_file(item.name);
   }
 }
 

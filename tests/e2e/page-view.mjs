@@ -37,7 +37,14 @@ export function pageOf(driver) {
       await target.click();
       return true;
     });
-  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press };
+  // Every text the meter's line takes from now on, and whether it was on screen.
+  const recordLines = () =>
+    js(`const line = document.getElementById('status');
+      window.seenLines = [];
+      new MutationObserver(() => window.seenLines.push({ text: line.textContent, shown: line.getClientRects().length > 0 }))
+        .observe(line, { childList: true, characterData: true, subtree: true });`);
+  const seenLines = () => js('return window.seenLines');
+  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, recordLines, seenLines };
 }
 
 export async function logIn(p, username = 'demo', password = 'demo') {

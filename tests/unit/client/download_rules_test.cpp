@@ -162,16 +162,25 @@ TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
   platform.free_bytes = needed + kFreeSpaceHeadroom;
   EXPECT_TRUE(check_free_space(platform, temp.path(), needed));
 
-  platform.free_bytes = needed + kFreeSpaceHeadroom - 1;
-  auto refused = check_free_space(platform, temp.path(), needed);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().text,
-            "Не хватает места на диске: нужно ещё 16.3 ГБ, свободно 16.8 ГБ.");
-
-  platform.free_bytes = 300'000'000;
-  auto small = check_free_space(platform, temp.path(), 10'000'000);
-  ASSERT_FALSE(small);
-  EXPECT_EQ(small.error().text, "Не хватает места на диске: нужно ещё 0.1 ГБ, свободно 0.3 ГБ.");
+  // The sentence names what has to be freed: the files and the headroom less what is free.
+  const struct {
+    std::uint64_t free;
+    std::uint64_t needed;
+    std::string_view text;
+  } refusals[] = {
+      {needed + kFreeSpaceHeadroom - 1, needed,
+       "Не хватает места на диске: нужно ещё 0.1 ГБ, свободно 16.8 ГБ."},
+      {300'000'000, 10'000'000, "Не хватает места на диске: нужно ещё 0.3 ГБ, свободно 0.3 ГБ."},
+      {2'000'000'000, 16'200'000'000,
+       "Не хватает места на диске: нужно ещё 14.8 ГБ, свободно 2.0 ГБ."},
+  };
+  for (const auto& c : refusals) {
+    platform.free_bytes = c.free;
+    auto refused = check_free_space(platform, temp.path(), c.needed);
+    ASSERT_FALSE(refused) << c.text;
+    EXPECT_EQ(refused.error().code, ErrorCode::kDisk);
+    EXPECT_EQ(refused.error().text, c.text);
+  }
 
   platform.free_bytes = 0;
   EXPECT_TRUE(check_free_space(platform, temp.path(), 0)) << "nothing to fetch skips the test";

@@ -1,5 +1,6 @@
 // The engine's time-driven parts on injected clocks: the shared transfer pace, the progress
-// events (at most one per 0.5 s for the whole run), and the abandon signal waking a wait.
+// events (at most one per 0.5 s for the whole run, the speed over a second of data, a retry told
+// at once), and the abandon signal waking a wait.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -66,15 +67,15 @@ class ProgressTrackerTest : public ::testing::Test {
 TEST_F(ProgressTrackerTest, EmitsAtMostTwicePerSecondWithPhaseDoneAndSpeed) {
   tracker_.report("big", 300, false);  // re-read from the .part file
   now_ += 100ms;
-  tracker_.report("big", 500, true);
+  tracker_.report("big", 500, true);  // the first received bytes start the speed sample
   EXPECT_TRUE(events_.sent().empty()) << "less than 0.5 s since the tracker began";
 
   now_ += 400ms;
   tracker_.report("small", 200, true);
   now_ += 499ms;
   tracker_.report("big", 1000, false);
-  now_ += 1ms;
-  tracker_.report("big", 1000, true);
+  now_ += 101ms;
+  tracker_.report("big", 1000, true);  // the sample spans a second now
 
   const auto sent = payloads();
   ASSERT_EQ(sent.size(), 2U);
@@ -82,13 +83,14 @@ TEST_F(ProgressTrackerTest, EmitsAtMostTwicePerSecondWithPhaseDoneAndSpeed) {
                            {"done", 2000},
                            {"total", 10'000},
                            {"file", "small"},
-                           {"speed", 1400}}))
-      << "speed counts fresh bytes only: 700 in 0.5 s";
+                           {"speed", 0}}))
+      << "no speed before a second of received data";
   EXPECT_EQ(sent[1], (Json{{"phase", "download"},
                            {"done", 4000},
                            {"total", 10'000},
                            {"file", "big"},
-                           {"speed", 2000}}));
+                           {"speed", 1200}}))
+      << "speed counts fresh bytes only: 1200 in 1 s";
 }
 
 TEST_F(ProgressTrackerTest, ResumePhaseAndFinishedOrRestartedFiles) {
@@ -102,7 +104,32 @@ TEST_F(ProgressTrackerTest, ResumePhaseAndFinishedOrRestartedFiles) {
   ASSERT_EQ(sent.size(), 1U);
   EXPECT_EQ(sent[0]["phase"], "resume");
   EXPECT_EQ(sent[0]["done"], 1'000 + 400 + 50);
-  EXPECT_EQ(sent[0]["speed"], 2000);
+}
+
+TEST_F(ProgressTrackerTest, ARetrySaysSoAtOnceAndForgetsTheSpeed) {
+  tracker_.report("big", 100, true);
+  now_ += 1500ms;
+  tracker_.report("big", 3000, true);
+  ASSERT_EQ(payloads().back()["speed"], 2000);
+
+  now_ += 100ms;  // sooner than the interval: a retry is told at once
+  tracker_.retrying("big");
+  now_ += 500ms;
+  tracker_.report("big", 700, true);  // the new attempt's first bytes
+  const auto sent = payloads();
+  ASSERT_EQ(sent.size(), 3U);
+  EXPECT_EQ(sent[1], (Json{{"phase", "download"},
+                           {"done", 1000},
+                           {"total", 10'000},
+                           {"file", "big"},
+                           {"speed", 0},
+                           {"retry", true}}))
+      << "the file counts from zero again";
+  EXPECT_EQ(
+      sent[2],
+      (Json{
+          {"phase", "download"}, {"done", 1700}, {"total", 10'000}, {"file", "big"}, {"speed", 0}}))
+      << "no speed until a new second of data; no retry member once bytes flow";
 }
 
 TEST(AbandonSignal, WakesAWaitAtOnce) {
