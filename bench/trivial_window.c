@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1000, 700);
   gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gchar* uri = g_filename_to_uri(page, NULL, NULL);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);

@@ -1,9 +1,11 @@
 // bench/window's measuring side: the launcher window and the yardstick window (bench/trivial_window
 // showing bench/trivial_page.html), each started the same way through WebKitWebDriver on the
 // same display, in interleaved runs. Per run: time from start to the realm line and news on
-// screen, PSS of the window's processes once settled, idle CPU, then CPU while the meter moves
-// on a paced download (the launcher) or on the same pace of events (the yardstick). CPU counts the
-// window's processes and the X server. Prints medians and ratios against the yardstick.
+// screen (in the page and drawn), then, once every animation has ended, PSS of the window's
+// processes and idle CPU, then CPU while the meter moves on a paced download (the launcher) or on
+// the same pace of events (the yardstick). CPU counts the window's processes and the X server.
+// Prints medians and ratios against the yardstick. The dev realm's client is large enough that
+// each progress event moves the meter by less than a hundredth, as on the real 16 GB client.
 //
 // usage: node bench/window.mjs TRIVIAL_BINARY TRIVIAL_PAGE XSERVER_PID   (WINDOW_RUNS, default 7)
 import { readFile, readdir } from 'node:fs/promises';
@@ -71,6 +73,15 @@ async function until(driver, what, condition, ...args) {
   }
 }
 
+// Resolves at the next frame, the one that draws what the page holds now.
+const drawn = (driver) => driver.executeAsyncScript((done) => requestAnimationFrame(() => done()));
+
+// Waits (at most a minute) until no finite animation or transition runs in the page.
+const settled = (driver) =>
+  until(driver, 'the animations to end', () =>
+    document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().endTime === Infinity),
+  );
+
 const contentShown = (lines) => {
   const realm = document.getElementById('realm-title')?.textContent;
   const news = document.getElementById('news')?.textContent ?? '';
@@ -82,6 +93,7 @@ const kinds = {
     const started = performance.now();
     const { driver, webdriver } = await startDriver(t, { realm });
     await until(driver, 'the realm line and news', contentShown, REALM_LINES);
+    await drawn(driver);
     const startMs = performance.now() - started;
     const form = await driver.findElement(By.id('login-form'));
     await form.findElement(By.name('username')).sendKeys('demo');
@@ -98,6 +110,7 @@ const kinds = {
     const started = performance.now();
     const { driver, webdriver } = await startDriver(t, { binary: trivialBinary, args: [trivialPage] });
     await until(driver, 'the realm line and news', contentShown, REALM_LINES);
+    await drawn(driver);
     const startMs = performance.now() - started;
     const startDownload = () => driver.executeScript(() => window.startMeter());
     return { driver, webdriver, startMs, startDownload };
@@ -108,10 +121,12 @@ async function measure(kind, realm, index) {
   const { t, end } = runContext(`${kind}-${index}`);
   try {
     const { driver, webdriver, startMs, startDownload } = await kinds[kind](t, realm);
+    await settled(driver);
     await sleep(SETTLE_MS);
     const pss = await pssMb(webdriver);
     const idle = await cpuShare(webdriver, IDLE_S);
     await startDownload();
+    await settled(driver);
     await sleep(2000);
     const busy = await cpuShare(webdriver, BUSY_S);
     await driver.quit();
@@ -123,7 +138,7 @@ async function measure(kind, realm, index) {
 
 const { t: realmContext, end: stopRealm } = runContext('realm');
 try {
-  const realm = await startRealm(realmContext, { clientSize: 400_000_000 });
+  const realm = await startRealm(realmContext, { clientSize: 1_200_000_000 });
   const results = { launcher: [], trivial: [] };
   for (let i = 0; i < RUNS; ++i) {
     for (const kind of i % 2 === 0 ? ['launcher', 'trivial'] : ['trivial', 'launcher']) {
