@@ -79,6 +79,11 @@ void on_automation_started(WebKitWebContext* /*web*/, WebKitAutomationSession* s
 }  // namespace
 
 Result<void> start_gtk(int& argc, char**& argv) {
+  // The page is a nearly still document: WebKit paints it on the CPU and keeps the GPU for
+  // compositing. Painting through the GPU would compile its shaders and hold its buffers on every
+  // start, which costs most where GL is software (a VM, old graphics). A setting of the
+  // player's own wins. Set before any thread or web process starts, which inherit it.
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   if (gtk_init_check(&argc, &argv) == FALSE) {
     return fail("cannot open the display");
   }
