@@ -55,13 +55,17 @@ async function cpuShare(webdriver, seconds) {
   return ticks / TICKS_PER_S / seconds;
 }
 
-async function pssMb(webdriver) {
-  let kb = 0;
+// PSS and USS (private pages only, which other programs sharing the libraries do not change) of
+// the window's processes, in MB.
+async function memoryMb(webdriver) {
+  const kb = { pss: 0, uss: 0 };
   for (const pid of await descendants(webdriver.pid)) {
     const rollup = await readFile(`/proc/${pid}/smaps_rollup`, 'utf8').catch(() => '');
-    kb += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+)`, 'm').exec(rollup)?.[1] ?? 0);
+    kb.pss += field('Pss');
+    kb.uss += field('Private_Clean') + field('Private_Dirty');
   }
-  return kb / 1024;
+  return { pss: kb.pss / 1024, uss: kb.uss / 1024 };
 }
 
 async function until(driver, what, condition, ...args) {
@@ -123,14 +127,14 @@ async function measure(kind, realm, index) {
     const { driver, webdriver, startMs, startDownload } = await kinds[kind](t, realm);
     await settled(driver);
     await sleep(SETTLE_MS);
-    const pss = await pssMb(webdriver);
+    const { pss, uss } = await memoryMb(webdriver);
     const idle = await cpuShare(webdriver, IDLE_S);
     await startDownload();
     await settled(driver);
     await sleep(2000);
     const busy = await cpuShare(webdriver, BUSY_S);
     await driver.quit();
-    return { startMs, pss, idle, busy };
+    return { startMs, pss, uss, idle, busy };
   } finally {
     await end();
   }
@@ -144,20 +148,22 @@ try {
     for (const kind of i % 2 === 0 ? ['launcher', 'trivial'] : ['trivial', 'launcher']) {
       const r = await measure(kind, realm, i);
       results[kind].push(r);
-      console.log(`   run ${i + 1} ${kind.padEnd(8)} start ${(r.startMs / 1000).toFixed(2)} s, PSS ${r.pss.toFixed(0)} MB, idle ${(r.idle * 100).toFixed(1)} %, download ${(r.busy * 100).toFixed(0)} %`);
+      console.log(`   run ${i + 1} ${kind.padEnd(8)} start ${(r.startMs / 1000).toFixed(2)} s, PSS ${r.pss.toFixed(0)} MB, USS ${r.uss.toFixed(0)} MB, idle ${(r.idle * 100).toFixed(1)} %, download ${(r.busy * 100).toFixed(0)} %`);
     }
   }
   const stat = (kind, key) => median(results[kind].map((r) => r[key]));
   const line = (label, key, show, target) => {
     const ours = stat('launcher', key);
     const theirs = stat('trivial', key);
-    console.log(`${label}: launcher ${show(ours)}, trivial ${show(theirs)}: ratio ${(ours / theirs).toFixed(2)} (target <= ${target})`);
+    const goal = target ? ` (target <= ${target})` : '';
+    console.log(`${label}: launcher ${show(ours)}, trivial ${show(theirs)}: ratio ${(ours / theirs).toFixed(2)}${goal}`);
   };
   const pct = (x) => `${(x * 100).toFixed(1)} % of a core`;
   console.log(`medians of ${RUNS}:`);
   line('CPU during a paced download', 'busy', pct, '1.2');
   line('time to the realm line and news', 'startMs', (ms) => `${(ms / 1000).toFixed(2)} s`, '1.5');
   line('PSS', 'pss', (mb) => `${mb.toFixed(0)} MB`, '1.3');
+  line('USS (for reference: PSS moves with what else shares the libraries)', 'uss', (mb) => `${mb.toFixed(0)} MB`);
   console.log(`idle CPU: launcher ${pct(stat('launcher', 'idle'))}, trivial ${pct(stat('trivial', 'idle'))} (target launcher <= 1 % of a core)`);
 } finally {
   await stopRealm();

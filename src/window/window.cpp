@@ -93,6 +93,8 @@ Result<void> start_gtk(int& argc, char**& argv) {
 Result<void> run_window(const WindowSetup& setup) {
   const RealmConfig& realm = setup.context.realm;
   WebKitWebContext* web = webkit_web_context_get_default();
+  // One packed page for the window's whole life: no browser-sized memory caches.
+  webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_page_scheme(web, page_policy(realm.site_origin));
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
