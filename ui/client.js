@@ -57,7 +57,7 @@
   function showMeter({ fraction = null, line = null, done = false, track = true } = {}) {
     Page.show(el.meter, true);
     Page.show(el.track, track);
-    if (fraction !== null) el.bar.style.transform = `scaleX(${Math.min(1, Math.max(0, fraction)).toFixed(4)})`;
+    if (fraction !== null) Page.setBar(el.bar, fraction);
     if (line !== null) Page.setText(el.status, line);
     el.meter.toggleAttribute('data-done', done);
   }

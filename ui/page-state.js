@@ -71,5 +71,17 @@
     if (node.textContent !== text) node.textContent = text;
   }
 
-  Object.assign(Page, { page, el, CURVE, collectElements, reducedMotion, nextFrame, show, setText });
+  // A meter's bar at `fraction` (clamped to 0..1, four decimals), as a horizontal scale so that
+  // it moves without layout. Only a step of a hundredth or more glides there (data-glide turns
+  // on the bar's eased transition); the small steps of a long download jump, a fraction of a
+  // pixel each, so a steady stream of progress events does not keep an animation running.
+  function setBar(bar, fraction) {
+    const to = Math.min(1, Math.max(0, fraction));
+    const from = Number(bar.dataset.fraction ?? 0);
+    bar.toggleAttribute('data-glide', Math.abs(to - from) >= 0.01);
+    bar.dataset.fraction = String(to);
+    bar.style.transform = `scaleX(${to.toFixed(4)})`;
+  }
+
+  Object.assign(Page, { page, el, CURVE, collectElements, reducedMotion, nextFrame, show, setText, setBar });
 })();

@@ -14,7 +14,7 @@
     page.updating = true;
     Page.showAccountAreas(page.loggedIn === true);
     Page.setText(el['up-version'], String(ev.version ?? ''));
-    el['up-bar'].style.transform = `scaleX(${Math.min(1, fmt.fraction(ev.done, ev.total)).toFixed(4)})`;
+    Page.setBar(el['up-bar'], fmt.fraction(ev.done, ev.total));
     Page.setText(el['up-status'], fmt.updateLine(ev));
   }
 

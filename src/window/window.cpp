@@ -81,6 +81,11 @@ void on_automation_started(WebKitWebContext* /*web*/, WebKitAutomationSession* s
 }  // namespace
 
 Result<void> start_gtk(int& argc, char**& argv) {
+  // The page is a nearly still document: WebKit paints it on the CPU and keeps the GPU for
+  // compositing. Painting through the GPU would compile its shaders and hold its buffers on every
+  // start, which costs most where GL is software (a VM, old graphics). A setting of the
+  // player's own wins. Set before any thread or web process starts, which inherit it.
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   if (gtk_init_check(&argc, &argv) == FALSE) {
     return fail("cannot open the display");
   }
@@ -90,6 +95,8 @@ Result<void> start_gtk(int& argc, char**& argv) {
 Result<void> run_window(const WindowSetup& setup) {
   const RealmConfig& realm = setup.context.realm;
   WebKitWebContext* web = webkit_web_context_get_default();
+  // One packed page for the window's whole life: no browser-sized memory caches.
+  webkit_web_context_set_cache_model(web, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_page_scheme(web, page_policy(realm.site_origin));
   // Only a dev realm's test CA is affected; without it the window simply shows no pictures.
   if (auto trusted = trust_site_certificate(web, realm); !trusted) {

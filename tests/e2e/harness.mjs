@@ -134,11 +134,11 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   return { dir, origin: env.HOLLOWMERE_ORIGIN, env, stop: () => stop(serve) };
 }
 
-// Opens the launcher window for one test: a fresh HOME (or the given one), the given realm (or none: the compiled-in
-// origin, which the tests never reach), extra environment such as HOLLOWMERE_TEST_PICK_DIR.
-// After the test its last state is saved to build/e2e-screens/<test>.png, checked with axe-core,
-// and the window closed.
-export async function openWindow(t, { realm, home, env = {} } = {}) {
+// Starts WebKitWebDriver and through it `binary --automation` with a fresh HOME (or the given
+// one), the given realm (or none: the compiled-in origin, which the tests never reach) and extra
+// environment such as HOLLOWMERE_TEST_PICK_DIR. Returns the session, the HOME and the driver's
+// process (the window is its child); both are stopped after the test.
+export async function startDriver(t, { binary = WINDOW, args = [], realm, home, env = {} } = {}) {
   home ??= await freshDir(t, 'home');
   const port = await freePort();
   // The window inherits WebKitWebDriver's environment; nothing of the caller's launcher settings.
@@ -161,9 +161,17 @@ export async function openWindow(t, { realm, home, env = {} } = {}) {
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities({
       browserName: APPLICATION,
-      'webkitgtk:browserOptions': { binary: WINDOW, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
     })
     .build();
+  return { driver, home, webdriver };
+}
+
+// Opens the launcher window for one test (see startDriver for the options). After the test its
+// last state is saved to build/e2e-screens/<test>.png, checked with axe-core, and the window
+// closed.
+export async function openWindow(t, options = {}) {
+  const { driver, home } = await startDriver(t, options);
   // Every test's last state is also checked for accessibility, whatever the test looked at.
   onCleanup(t, async () => {
     try {

@@ -3,10 +3,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdir } from 'node:fs/promises';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { WINDOW, checkAccessibility, freshDir, invoke, openWindow, startRealm, until } from './harness.mjs';
+import { decodePng } from './png.mjs';
 
 const PAGE = 'app://hollowmere/index.html';
 
@@ -373,6 +374,35 @@ test('the fonts load, and without them the page still lays out', async (t) => {
   assert.equal(fallback, 0);
   assertRailFits(await driver.executeScript(railLayout), 'without the fonts');
   await checkAccessibility(driver, 'fallback fonts');
+});
+
+test('the phase picture under empty news shows as ink on the sheet, with no paler square', async (t) => {
+  const realm = await startRealm(t);
+  await writeFile(join(realm.dir, 'news.json'), '[]');
+  const { driver } = await openWindow(t, { realm });
+  await until(driver, () => document.querySelector('#news img.news__phase')?.complete, 'the phase picture to load');
+  // The screenshot is taken once the picture has been drawn at least once.
+  await driver.executeAsyncScript((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+  const box = await driver.executeScript(() => {
+    const r = document.querySelector('#news img.news__phase').getBoundingClientRect();
+    return { x: Math.round(r.x), y: Math.round(r.y), size: Math.round(r.width), scale: devicePixelRatio };
+  });
+  const shot = decodePng(await driver.takeScreenshot());
+  const at = (x, y) => shot.at(Math.round(x * box.scale), Math.round(y * box.scale));
+  const light = ([r, g, b]) => (r + g + b) / 3;
+  // Mean lightness of a 12 × 12 patch at (x, y) in page pixels.
+  const patch = (x, y) => {
+    let sum = 0;
+    for (let dy = 0; dy < 12; dy++) for (let dx = 0; dx < 12; dx++) sum += light(at(x + dx, y + dy));
+    return sum / 144;
+  };
+  const sheet = patch(box.x - 40, box.y + 20);
+  // The picture's corner lies outside its round medallion: only the sheet may show there.
+  const corner = patch(box.x + 4, box.y + 4);
+  let darkest = 255;
+  for (let x = box.x; x < box.x + box.size; x++) darkest = Math.min(darkest, light(at(x, box.y + box.size / 2)));
+  assert.ok(Math.abs(corner - sheet) < 1.5, `the picture's corner (${corner.toFixed(1)}) differs from the sheet (${sheet.toFixed(1)})`);
+  assert.ok(sheet - darkest > 60, `no ink shows across the picture (darkest ${darkest}, sheet ${sheet.toFixed(1)})`);
 });
 
 test('a shell that cannot start says why and fails', async (t) => {

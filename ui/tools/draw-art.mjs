@@ -1,10 +1,11 @@
 #!/usr/bin/env node
 // Draws the page's art as SVG into the folder given as the only argument:
-// logo.svg, map.svg and phases/<id>.svg. The build renders them to WebP.
+// logo.svg, map.svg (the whole desk under the window) and phases/<id>.svg. The build renders them
+// to WebP.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { drawLogo } from './art/logo.mjs';
-import { drawMap } from './art/map.mjs';
+import { drawDesk } from './art/desk.mjs';
 import { PHASES } from './art/phases.mjs';
 
 const out = process.argv[2];
@@ -14,5 +15,5 @@ if (!out) {
 }
 mkdirSync(join(out, 'phases'), { recursive: true });
 writeFileSync(join(out, 'logo.svg'), drawLogo());
-writeFileSync(join(out, 'map.svg'), drawMap());
+writeFileSync(join(out, 'map.svg'), drawDesk());
 for (const [id, draw] of Object.entries(PHASES)) writeFileSync(join(out, 'phases', `${id}.svg`), draw());

@@ -210,18 +210,32 @@ export class Ink {
   }
 
   // Wraps the drawing; `paper` null keeps the background transparent. A slight displacement
-  // roughens every edge the way ink bleeds into paper.
-  svg(width, height, { paper = '#ffffff', rough = 0.9, opacity = 1 } = {}) {
-    const bg = paper ? `<rect width="${width}" height="${height}" fill="${paper}"/>` : '';
+  // roughens every edge the way ink bleeds into paper. `strength` (0..1) instead gives a picture
+  // with a transparent background whose ink is laid at that strength: drawn on white as usual,
+  // then each pixel's darkness becomes the alpha of the ink colour, so white parts that cover
+  // lines behind them vanish with the paper and the picture lies on any sheet as ink would.
+  svg(width, height, { paper = '#ffffff', rough = 0.9, opacity = 1, strength = null } = {}) {
+    const bg = paper || strength !== null ? `<rect width="${width}" height="${height}" fill="${paper ?? '#ffffff'}"/>` : '';
     const filter = rough
       ? `<filter id="bleed" x="-2%" y="-2%" width="104%" height="104%"><feTurbulence type="fractalNoise" baseFrequency="0.9" numOctaves="2" seed="7"/><feDisplacementMap in="SourceGraphic" scale="${rough}" xChannelSelector="R" yChannelSelector="G"/></filter>`
       : '';
+    const drawing = `${bg}<g fill="${this.color}" opacity="${opacity}"${rough ? ' filter="url(#bleed)"' : ''}>${this.parts.join('')}</g>`;
     return (
       `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">` +
-      `<defs>${filter}${this.defs.join('')}</defs>${bg}` +
-      `<g fill="${this.color}" opacity="${opacity}"${rough ? ' filter="url(#bleed)"' : ''}>${this.parts.join('')}</g></svg>\n`
+      `<defs>${filter}${strength === null ? '' : darknessToInk(this.color, strength, width, height)}${this.defs.join('')}</defs>` +
+      `${strength === null ? drawing : `<g filter="url(#ink-alpha)">${drawing}</g>`}</svg>\n`
     );
   }
+}
+
+// The filter #ink-alpha: colour `ink`, alpha `strength` x (1 - luminance), in sRGB.
+function darknessToInk(ink, strength, width, height) {
+  const [r, g, b] = [1, 3, 5].map((i) => (parseInt(ink.slice(i, i + 2), 16) / 255).toFixed(4));
+  const [lr, lg, lb] = [0.2126, 0.7152, 0.0722].map((k) => (-k * strength).toFixed(4));
+  return (
+    `<filter id="ink-alpha" filterUnits="userSpaceOnUse" x="0" y="0" width="${width}" height="${height}" color-interpolation-filters="sRGB">` +
+    `<feColorMatrix type="matrix" values="0 0 0 0 ${r} 0 0 0 0 ${g} 0 0 0 0 ${b} ${lr} ${lg} ${lb} 0 ${strength}"/></filter>`
+  );
 }
 
 // Capital letters as pen paths on a grid ten units high; each letter is a list of strokes and an

@@ -1,5 +1,6 @@
 // One ink medallion per content phase, shown under an empty news column: a ringed roundel, the
-// scene clipped inside it, line and hatch only. 480 x 480, ink on white.
+// scene clipped inside it, line and hatch only. 480 x 480, ink at half strength on a transparent
+// ground, so the picture needs no blending to lie on the sheet.
 
 import { Ink, arc, spline } from './ink.mjs';
 
@@ -17,7 +18,7 @@ function medallion(seed) {
     ink.raw(`<g clip-path="url(#${clip})">${scene.join('')}</g>`);
     ink.ring(C, C, R, R, 4, { start: -94, wobble: 0.6 });
     ink.ring(C, C, R - 9, R - 9, 1.2, { start: 70, wobble: 0.4 });
-    return ink.svg(S, S, { rough: 1 });
+    return ink.svg(S, S, { rough: 1, strength: 0.5 });
   };
   // Scene drawing goes through these so it lands inside the clip.
   const d = {
