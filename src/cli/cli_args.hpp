@@ -14,6 +14,7 @@ namespace hm::cli {
 
 struct CliCall {
   bool help = false;
+  bool version = false;      // --version: print the program's name and version
   bool json_events = false;  // events as JSON lines on stdout instead of a progress bar
   const CommandSpec* command = nullptr;
   Json args = Json::object();
