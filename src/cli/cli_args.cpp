@@ -34,6 +34,8 @@ Result<CliCall> parse_cli_args(std::span<const std::string_view> words) {
   for (std::string_view word : words) {
     if (word == "--help" || word == "-h") {
       call.help = true;
+    } else if (word == "--version") {
+      call.version = true;
     } else if (word == "--json") {
       call.json_events = true;
     } else if (word.starts_with("-")) {
@@ -65,7 +67,7 @@ Result<CliCall> parse_cli_args(std::span<const std::string_view> words) {
       call.args[std::string(name)] = argument_value(arg->type, word.substr(equals + 1));
     }
   }
-  if (!call.help && call.command == nullptr) {
+  if (!call.help && !call.version && call.command == nullptr) {
     return fail(ErrorCode::kUsage, "no command given");
   }
   return call;

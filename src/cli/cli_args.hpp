@@ -14,6 +14,7 @@ namespace hm::cli {
 
 struct CliCall {
   bool help = false;
+  bool version = false;      // --version: print the program's name and version
   bool json_events = false;  // --json: events as JSON lines, the result as JSON, on a terminal too
   const CommandSpec* command = nullptr;
   Json args = Json::object();

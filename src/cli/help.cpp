@@ -41,7 +41,8 @@ std::string secret_note(const CommandSpec& command) {
 }  // namespace
 
 std::string usage_text() {
-  return "usage: hollowmere-cli [--json] COMMAND [name=value ...]   (hollowmere-cli --help)\n";
+  return "usage: hollowmere-cli [--json] COMMAND [name=value ...]   (hollowmere-cli --help | "
+         "--version)\n";
 }
 
 std::string help_text() {

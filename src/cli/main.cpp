@@ -9,6 +9,7 @@
 #include <iostream>
 #include <vector>
 
+#include "base/build_identity.hpp"
 #include "cli/cli_args.hpp"
 #include "cli/error_text.hpp"
 #include "cli/help.hpp"
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
   }
   if (call->help) {
     std::cout << hm::cli::help_text();
+    return 0;
+  }
+  if (call->version) {
+    std::cout << "hollowmere-cli " << hm::build::kVersion << '\n';
     return 0;
   }
   const hm::Json given_args = call->args;  // as typed: the password is asked for below

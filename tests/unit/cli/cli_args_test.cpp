@@ -64,6 +64,10 @@ TEST(CliArgs, OptionsMayStandAnywhere) {
   call = parse_cli_args(words);
   ASSERT_TRUE(call);
   EXPECT_TRUE(call->help);
+  words = {"--version"};
+  call = parse_cli_args(words);
+  ASSERT_TRUE(call);
+  EXPECT_TRUE(call->version);
 }
 
 TEST(CliHelp, ListsEveryCommandWithItsArguments) {

@@ -1,25 +1,54 @@
 // The realm's mark: a mere lying in a hollow between two hills under a crescent moon, in a ringed
 // medallion between two rules, over the spaced word HOLLOWMERE. Ink on transparency, 640 x 332.
+// The application icon is the medallion alone on a paper disc, 256 x 256.
 
 import { Ink, arc, spline, word, wordWidth } from './ink.mjs';
+
+const R = 100;
 
 export function drawLogo() {
   const ink = new Ink(1337);
   const cx = 320;
   const cy = 118;
-  const R = 100;
 
-  // Rings and the rules that run out of them.
+  medallion(ink, cx, cy, () => {
+    // The rules that run out of the rings.
+    for (const side of [-1, 1]) {
+      const x0 = cx + side * (R + 12);
+      const x1 = cx + side * 292;
+      ink.stroke([[x0, cy - 3], [x1, cy - 3]], 2.2, { taper: 0.12, start: 0.9, end: 0.1, wobble: 0.3 });
+      ink.stroke([[x0 + side * 6, cy + 3], [x1 - side * 30, cy + 3]], 0.9, { taper: 0.1, start: 0.9, end: 0.1 });
+      const dx = cx + side * (R + 22);
+      ink.fill([[dx - 4, cy], [dx, cy - 7], [dx + 4, cy], [dx, cy + 7]]);
+    }
+  });
+
+  // The word.
+  const size = 48;
+  const opts = { weight: 0.17, track: 0.42, thin: 0.16, angle: -30 };
+  const w = wordWidth('HOLLOWMERE', size, opts);
+  word(ink, 'HOLLOWMERE', cx - w / 2, 304, size, opts);
+  // Small diamonds at the word's ends.
+  for (const x of [cx - w / 2 - 26, cx + w / 2 + 26]) ink.fill([[x - 3.5, 280], [x, 274], [x + 3.5, 280], [x, 286]]);
+
+  return ink.svg(640, 332, { paper: null, rough: 0.6 });
+}
+
+// The icon keeps the logo's seed, so its medallion is the logo's stroke for stroke wherever the
+// rules did not draw in between.
+export function drawIcon() {
+  const ink = new Ink(1337);
+  const c = 128;
+  const paper = `<circle cx="${c}" cy="${c}" r="${R + 24}" fill="#f7f6f2"/>`;
+  medallion(ink, c, c, () => {});
+  return ink.svg(256, 256, { paper: null, rough: 0.6 }).replace('</defs>', `</defs>${paper}`);
+}
+
+// The ringed scene centred on (cx, cy); `between` draws what lies between the rings and the scene.
+function medallion(ink, cx, cy, between) {
   ink.ring(cx, cy, R, R, 3.4, { start: -96, wobble: 0.5 });
   ink.ring(cx, cy, R - 8, R - 8, 1.1, { start: 80, wobble: 0.3 });
-  for (const side of [-1, 1]) {
-    const x0 = cx + side * (R + 12);
-    const x1 = cx + side * 292;
-    ink.stroke([[x0, cy - 3], [x1, cy - 3]], 2.2, { taper: 0.12, start: 0.9, end: 0.1, wobble: 0.3 });
-    ink.stroke([[x0 + side * 6, cy + 3], [x1 - side * 30, cy + 3]], 0.9, { taper: 0.1, start: 0.9, end: 0.1 });
-    const dx = cx + side * (R + 22);
-    ink.fill([[dx - 4, cy], [dx, cy - 7], [dx + 4, cy], [dx, cy + 7]]);
-  }
+  between();
 
   const inside = arc(cx, cy, R - 13, R - 13, 0, 360, 3);
   const scene = ink.clip(inside);
@@ -108,14 +137,4 @@ export function drawLogo() {
     ink.stroke([[sx, sy - s], [sx, sy + s]], 1, { taper: 0.5, start: 0.05, end: 0.05, into });
   }
   ink.raw(`<g clip-path="url(#${scene})">${parts.join('')}</g>`);
-
-  // The word.
-  const size = 48;
-  const opts = { weight: 0.17, track: 0.42, thin: 0.16, angle: -30 };
-  const w = wordWidth('HOLLOWMERE', size, opts);
-  word(ink, 'HOLLOWMERE', cx - w / 2, 304, size, opts);
-  // Small diamonds at the word's ends.
-  for (const x of [cx - w / 2 - 26, cx + w / 2 + 26]) ink.fill([[x - 3.5, 280], [x, 274], [x + 3.5, 280], [x, 286]]);
-
-  return ink.svg(640, 332, { paper: null, rough: 0.6 });
 }
