@@ -217,7 +217,8 @@ std::size_t paced_receive_buffer(const FetchJob& job) {
   }
   const std::uint64_t share =
       job.pace_bytes_per_second / std::max<std::size_t>(job.pace_sharers, 1);
-  return static_cast<std::size_t>(std::max<std::uint64_t>(share, kMinReceiveBuffer));
+  const std::uint64_t credit = share * Pacer::kCredit.count() / 1000;
+  return static_cast<std::size_t>(std::max<std::uint64_t>(credit, kMinReceiveBuffer));
 }
 
 Result<void> fetch_file(const FetchJob& job) {

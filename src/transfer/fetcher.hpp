@@ -43,9 +43,10 @@ struct FetchJob {
   std::function<void()> restart;
   Pacer* pacer = nullptr;                   // the process's shared pace; none is unpaced
   std::uint64_t pace_bytes_per_second = 0;  // 0 is unpaced
-  // How many transfers share the pace. While paced, the socket holds about one second of this
-  // transfer's share ahead of the reader (at least kMinReceiveBuffer), so a pause or a kill
-  // throws away little of what the server already sent.
+  // How many transfers share the pace. While paced, the socket holds about the pacer's catch-up
+  // credit (a quarter of a second) of this transfer's share ahead of the reader, at least
+  // kMinReceiveBuffer: enough to keep the pace over a link of up to 250 ms round trip, and a
+  // pause or a kill throws away little of what the server already sent.
   std::size_t pace_sharers = 1;
 };
 

@@ -1,4 +1,4 @@
-// A paced transfer caps its socket's receive buffer at about a second of its share of the pace:
+// A paced transfer caps its socket's receive buffer at a quarter second of its share of the pace:
 // read back from the very socket libcurl receives on, while the transfer runs.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -37,7 +37,7 @@ std::optional<int> receive_buffer_towards(int port) {
 
 class PacedSocketTest : public test::DownloadTest {};
 
-TEST_F(PacedSocketTest, TheReceiveBufferHoldsAboutASecondOfTheTransfersShare) {
+TEST_F(PacedSocketTest, TheReceiveBufferHoldsAQuarterSecondOfTheTransfersShare) {
   const std::string name = "Data/paced.MPQ";
   const std::string bytes = test::file_bytes(256 * 1024, 3);
   publish({{name, bytes}});
@@ -57,7 +57,7 @@ TEST_F(PacedSocketTest, TheReceiveBufferHoldsAboutASecondOfTheTransfersShare) {
     std::size_t sharers;
     int share;
   };
-  for (const Case c : {Case{2'000'000, 4, 500'000}, Case{1'000'000, 1, 1'000'000}}) {
+  for (const Case c : {Case{8'000'000, 4, 500'000}, Case{4'000'000, 1, 1'000'000}}) {
     std::filesystem::remove(item.part);
     auto http = http_client(context());
     ASSERT_TRUE(http) << http.error().text;
