@@ -1,6 +1,8 @@
 // hollowmere-bench: the launcher's own side of the benchmarks that bench/run compares with
 // openssl, aria2c and curl. One thread drives it; the transfers run on their own threads.
-//   hash FILE...                          digest every file as the check pass does
+//   hash FILE...                          digest every file one after another on this thread
+//   check MANIFEST CLIENT_DIR             the check pass (every core) over a client, nothing known
+//   manifest FILE RUNS                    decodes a manifest reply RUNS times; the best time in s
 //   download ORIGIN CA CLIENT_DIR [PACE]  the download command against ORIGIN (pace 0: lifted)
 //   paced ORIGIN CA DIR SECONDS PATH...   four paced transfers; aggregate rate and 1 s windows
 //   peak-rss PROGRAM ARG...               runs a program; prints its peak resident set in KiB
@@ -17,8 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/read_file.hpp"
 #include "base/sha256.hpp"
+#include "client/check_pass.hpp"
 #include "client/download.hpp"
+#include "client/manifest.hpp"
+#include "client/manifest_request.hpp"
 #include "core/config.hpp"
 #include "platform/linux.hpp"
 #include "site/http.hpp"
@@ -36,6 +42,52 @@ int hash(const std::vector<std::string>& files) {
       return 1;
     }
   }
+  return 0;
+}
+
+hm::Result<hm::Manifest> read_manifest(const std::string& file) {
+  auto body = hm::read_whole_file(file, hm::kMaxManifestBytes);
+  if (!body) {
+    return hm::fail(body.error());
+  }
+  return hm::parse_manifest(*body);
+}
+
+int check(const std::string& manifest_file, const std::string& client) {
+  auto manifest = read_manifest(manifest_file);
+  if (!manifest) {
+    std::cerr << manifest.error().text << '\n';
+    return 1;
+  }
+  hm::VerifiedChanges changes;
+  std::atomic<bool> cancel{false};
+  hm::NoEvents events;
+  auto outcome = hm::check_files(client, *manifest, {}, changes, cancel, events);
+  if (!outcome || !outcome->fetch_list.empty()) {
+    std::cerr << (outcome ? "files to fetch remain" : outcome.error().text) << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+int decode_manifest(const std::string& file, int runs) {
+  auto body = hm::read_whole_file(file, hm::kMaxManifestBytes);
+  if (!body) {
+    std::cerr << body.error().text << '\n';
+    return 1;
+  }
+  double best = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = Clock::now();
+    auto manifest = hm::parse_manifest(*body);
+    const std::chrono::duration<double> took = Clock::now() - start;
+    if (!manifest) {
+      std::cerr << manifest.error().text << '\n';
+      return 1;
+    }
+    best = std::min(best, took.count());
+  }
+  std::printf("%.4f\n", best);
   return 0;
 }
 
@@ -96,7 +148,8 @@ int paced(const std::string& origin, const std::string& ca, const std::string& d
              .sink = [&bytes](std::uint64_t n, bool fresh) { bytes += fresh ? n : 0; },
              .restart = {},
              .pacer = &setup.context.state.pacer,
-             .pace_bytes_per_second = 10'000'000}));
+             .pace_bytes_per_second = 10'000'000,
+             .pace_sharers = 4}));
       }
     });
   }
@@ -144,6 +197,12 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "hash") {
     return hash({args.begin() + 1, args.end()});
   }
+  if (args.size() == 3 && args[0] == "check") {
+    return check(args[1], args[2]);
+  }
+  if (args.size() == 3 && args[0] == "manifest") {
+    return decode_manifest(args[1], std::stoi(args[2]));
+  }
   if (args.size() >= 4 && args[0] == "download") {
     return download(args[1], args[2], args[3], args.size() > 4 ? std::stoull(args[4]) : 0);
   }
@@ -153,6 +212,6 @@ int main(int argc, char** argv) {
   if (args.size() >= 2 && args[0] == "peak-rss") {
     return peak_rss({args.begin() + 1, args.end()});
   }
-  std::cerr << "usage: hollowmere-bench hash|download|paced|peak-rss ...\n";
+  std::cerr << "usage: hollowmere-bench hash|check|manifest|download|paced|peak-rss ...\n";
   return 2;
 }

@@ -20,6 +20,7 @@
 
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
+#include "platform/socket_buffer.hpp"
 
 namespace hm {
 
@@ -103,6 +104,7 @@ struct Transfer {
   const HttpClient::ChunkHandler* on_chunk = nullptr;
   const HttpClient::StopCheck* stop = nullptr;
   std::chrono::milliseconds read_timeout{};
+  std::size_t receive_buffer = 0;
   HttpReplyHead head;
   bool head_delivered = false;
   bool aborted = false;
@@ -151,6 +153,16 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   }
   transfer.touch();  // time spent in the handler (pacing, disk) is not the server's silence
   return size * count;
+}
+
+// A new socket, before it connects. A refused cap leaves the kernel's buffer: slower to stop, not
+// wrong.
+int on_socket(void* user, curl_socket_t fd, curlsocktype purpose) {
+  const auto& transfer = *static_cast<const Transfer*>(user);
+  if (purpose == CURLSOCKTYPE_IPCXN && transfer.receive_buffer > 0) {
+    cap_receive_buffer(fd, transfer.receive_buffer);
+  }
+  return CURL_SOCKOPT_OK;
 }
 
 // The read clock starts once the connection (TLS included) stands; before that the connection
@@ -259,6 +271,8 @@ void HttpClient::Impl::apply_settings(Transfer& transfer, char* error_text) {
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, on_socket);
+  curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, on_connected);
   curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
@@ -292,6 +306,7 @@ HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
   transfer.on_chunk = &on_chunk;
   transfer.stop = &stop;
   transfer.read_timeout = read_timeout;
+  transfer.receive_buffer = request.receive_buffer;
   char error_text[CURL_ERROR_SIZE] = {};
   apply_settings(transfer, error_text);
 

@@ -38,6 +38,9 @@ struct HttpRequest {
   // send() stops reading a longer body (TransportFailure::kTooLarge); stream() hands over any
   // length.
   std::size_t max_body = kMaxDocumentBytes;
+  // When set, a new connection's socket receive buffer is capped at about this many bytes, so the
+  // kernel holds little the reader has not taken (a paced transfer); 0 leaves the kernel's own.
+  std::size_t receive_buffer = 0;
 };
 
 // The status line and headers of the final reply (after redirects).

@@ -2,6 +2,7 @@
 // append every chunk as it arrives (hashing it on the way), then check size and digest.
 #include "transfer/fetcher.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,7 @@ class Transfer {
     if (job_.item.token) {
       request = with_token(std::move(request), *job_.item.token);
     }
+    request.receive_buffer = paced_receive_buffer(job_);
     if (offset_ > 0) {
       request.headers.push_back({"Range", "bytes=" + std::to_string(offset_) + "-"});
     }
@@ -154,7 +156,13 @@ class Transfer {
     }
     digest_.update(chunk);
     job_.sink(chunk.size(), true);
-    if (job_.pacer != nullptr) {
+    if (job_.pacer != nullptr && job_.pace_bytes_per_second > 0) {
+      // The pace's wait starts with every byte received in the file: a kill while it sleeps
+      // loses none of them.
+      if (std::fflush(part_.get()) != 0) {
+        failure_ = disk_error("записать", job_.item.name);
+        return false;
+      }
       job_.pacer->pace(chunk.size(), job_.pace_bytes_per_second);
     }
     return true;
@@ -201,6 +209,16 @@ Result<void> final_check(const FetchJob& job, Sha256& digest) {
 
 std::string corrupted_file_text(std::string_view name) {
   return "Файл " + std::string(name) + " пришёл повреждённым.";
+}
+
+std::size_t paced_receive_buffer(const FetchJob& job) {
+  if (job.pacer == nullptr || job.pace_bytes_per_second == 0) {
+    return 0;
+  }
+  const std::uint64_t share =
+      job.pace_bytes_per_second / std::max<std::size_t>(job.pace_sharers, 1);
+  const std::uint64_t credit = share * Pacer::kCredit.count() / 1000;
+  return static_cast<std::size_t>(std::max<std::uint64_t>(credit, kMinReceiveBuffer));
 }
 
 Result<void> fetch_file(const FetchJob& job) {

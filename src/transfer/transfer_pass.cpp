@@ -126,6 +126,7 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
       .restart = [this, &item] { tracker_.restart_file(item.name); },
       .pacer = &context_.state.pacer,
       .pace_bytes_per_second = context_.tunables.pace_bytes_per_second,
+      .pace_sharers = kMaxTransfers,
   };
   // One count serves both kinds of failure: a digest failure after any earlier failure is final.
   unsigned failures = 0;

@@ -35,6 +35,10 @@ constexpr std::string_view kWrongLogin = "Неверное имя пользов
 constexpr std::string_view kBadLoginRequest = "Неверный запрос: нужны username и password.";
 constexpr std::string_view kNoSession = "Сессия устарела, войдите снова.";
 
+// The body bytes the current request's worker thread has handed to the connection; the request
+// log reports these, so a reply cut short by its client counts what really went out.
+thread_local std::uint64_t body_bytes_sent = 0;
+
 // An open file that closes itself when the last body piece that reads it is gone.
 struct OpenFile {
   int fd = -1;
@@ -209,6 +213,7 @@ struct RealmServer::Impl {
               const std::string& body) {
     // Ranges are ours to apply (faults may ignore them); httplib must not cut the body again.
     const_cast<httplib::Request&>(request).ranges.clear();
+    body_bytes_sent = 0;
     RecordedRequest recorded{request.method, request.path, {}};
     for (const auto& [name, value] : request.headers) {
       recorded.headers.emplace_back(name, value);
@@ -393,7 +398,11 @@ struct RealmServer::Impl {
           if (f && f->flip_at && *f->flip_at >= position && *f->flip_at < position + count) {
             (*buffer)[*f->flip_at - position] ^= static_cast<char>(0xFF);
           }
-          return sink.write(buffer->data(), count);
+          if (!sink.write(buffer->data(), count)) {
+            return false;
+          }
+          body_bytes_sent += count;
+          return true;
         },
         [in_flight](bool) {});
   }
@@ -459,7 +468,7 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start_serving(
   });
   if (self->log) {
     server.set_logger([self](const httplib::Request& request, const httplib::Response& response) {
-      std::size_t bytes = response.body.empty() ? response.content_length_ : response.body.size();
+      std::uint64_t bytes = response.body.empty() ? body_bytes_sent : response.body.size();
       self->log(request.method + " " + request.path + " " + std::to_string(response.status) + " " +
                 std::to_string(bytes));
     });
