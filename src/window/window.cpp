@@ -5,11 +5,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <iostream>
 #include <string_view>
 
 #include "base/build_identity.hpp"
 #include "window/page_policy.hpp"
 #include "window/page_scheme.hpp"
+#include "window/site_trust.hpp"
 
 namespace hm::window {
 
@@ -89,6 +91,10 @@ Result<void> run_window(const WindowSetup& setup) {
   const RealmConfig& realm = setup.context.realm;
   WebKitWebContext* web = webkit_web_context_get_default();
   register_page_scheme(web, page_policy(realm.site_origin));
+  // Only a dev realm's test CA is affected; without it the window simply shows no pictures.
+  if (auto trusted = trust_site_certificate(web, realm); !trusted) {
+    std::cerr << "hollowmere: news pictures will not load: " << trusted.error().text << '\n';
+  }
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   install_bridge(content, setup.context, setup.pool);
