@@ -51,13 +51,18 @@
     setInterval(Page.loadRealm, REALM_EVERY);
     setInterval(Page.loadNews, NEWS_EVERY);
 
+    const account = Page.page.st?.username ?? '';
     let valid = true;
     try {
       valid = (await Bridge.call('check_session')) !== false;
     } catch {
       valid = true;
     }
-    if (!valid) await Page.refresh();
+    if (!valid) {
+      await Page.refresh();
+      // a launcher that was logged out already has nothing to say here
+      if (account) Page.sessionExpired(account);
+    }
 
     await Page.checkClient();
     await Page.loadExtras();

@@ -1,6 +1,6 @@
 // The game client: button verbs, the meter and the error line, drawing the
 // native status, download, pause and play, the folder and own-client controls,
-// logging out, the page's outside links and the check for a newer client.
+// logging out and the check for a newer client.
 (function () {
   'use strict';
 
@@ -91,7 +91,8 @@
     const loggedIn = typeof st.username === 'string' && st.username !== '';
     showAccountAreas(loggedIn);
     Page.setText(el['who-name'], loggedIn ? st.username : '');
-    if (loggedIn !== page.loggedIn) {
+    const arrived = loggedIn !== page.loggedIn;
+    if (arrived) {
       page.loggedIn = loggedIn;
       Page.applyLoginRule(loggedIn);
     }
@@ -106,6 +107,9 @@
     Page.show(el.verify, !st.own_client && st.installed === true && !st.busy);
     Page.setExtrasDisabled(st.busy === true);
     drawClientState(st);
+    // fitted before anything is painted: the folds the login rule opened
+    // and that do not fit never show open
+    if (arrived) Page.fitRailNow();
   }
 
   function showAccountAreas(loggedIn) {
@@ -176,7 +180,9 @@
         page.lastRun = 'paused';
         setLine('Пауза. Загрузка продолжится с того же места.');
       } else if (Bridge.isAuth(e)) {
+        const account = page.st?.username ?? '';
         showLoginError(await endSession(Bridge.textOf(e)));
+        Page.keepAccount(account);
         loggedOut = true;
       } else {
         page.lastRun = 'error';
@@ -230,19 +236,21 @@
       await endPlaying();
       return;
     }
-    showNotice(
-      auto
-        ? 'Игра запускается и войдёт сама — сразу к выбору персонажа.'
-        : 'Игра запускается. Логин уже введён — осталось набрать пароль.',
-    );
+    const started = auto
+      ? 'Игра запускается и войдёт сама — сразу к выбору персонажа.'
+      : 'Игра запускается. Логин уже введён — осталось набрать пароль.';
+    showNotice(started);
     setVerb(el['action-verb'], 'Игра запущена');
-    setTimeout(endPlaying, PLAY_SHOWN_MS);
+    setTimeout(() => endPlaying(started), PLAY_SHOWN_MS);
   }
 
-  // The button is drawn from the status of this moment, not set back to
-  // «Играть»: a folder picked meanwhile may hold no client at all.
-  async function endPlaying() {
+  // The start is over: the button, the line and the meter are drawn from the
+  // status of this moment, not set back to «Играть» (a folder picked meanwhile
+  // may hold no client at all). The start's sentence goes with it; an outcome
+  // of something the player did meanwhile stays.
+  async function endPlaying(started = '') {
     page.playing = false;
+    if (page.notice === started) page.notice = '';
     await refresh();
   }
 
@@ -277,21 +285,6 @@
     await Page.loadExtras();
   }
 
-  function onDocumentClick(e) {
-    const target = e.target instanceof Element ? e.target : null;
-    const site = target?.closest('[data-site]');
-    if (site) {
-      e.preventDefault();
-      Bridge.call('open_site', { path: site.getAttribute('data-site') }).catch(() => {});
-      return;
-    }
-    const link = target?.closest('[data-url]');
-    if (link) {
-      e.preventDefault();
-      Bridge.call('open_url', { url: link.getAttribute('data-url') }).catch((err) => showError(Bridge.textOf(err)));
-    }
-  }
-
   // ---- client update check ---------------------------------------------------
 
   async function checkClient() {
@@ -310,5 +303,5 @@
     }
   }
 
-  Object.assign(Page, { setVerb, showError, clearOutcome, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, onDocumentClick, checkClient });
+  Object.assign(Page, { setVerb, showError, clearOutcome, showLoginError, showMeter, refresh, showAccountAreas, onAction, download, onProgress, pickDir, setOwnClient, logout, checkClient });
 })();

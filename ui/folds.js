@@ -20,6 +20,9 @@
   let lastTouched = '';
   let fitQueued = false;
   let settling = false;
+  // The next fit follows the login rule: what does not fit shuts at once,
+  // without moving, so the rail does not jump right after a login.
+  let arriving = false;
   let railObserver = null;
 
   function collectFolds() {
@@ -108,6 +111,7 @@
       const open = !locked && remembered(f) !== '0';
       instantly(f, () => setFold(f, open, false));
     }
+    arriving = true;
     queueFit();
   }
 
@@ -163,12 +167,13 @@
       setTimeout(queueFit, FIT_RETRY_MS);
       return;
     }
-    fitStep();
+    fitStep(!arriving);
+    arriving = false;
     // our own measuring toggles attributes; those changes need no new fit
     railObserver?.takeRecords();
   }
 
-  function fitStep() {
+  function fitStep(animate) {
     const extras = folds.extras;
     const list = el['extras-list'];
     if (list.hasAttribute('data-capped')) {
@@ -189,7 +194,8 @@
         const f = folds[name];
         if (!isOpen(f) || name === lastTouched || f.button.disabled || !isShown(f)) continue;
         over -= f.body.scrollHeight;
-        setFold(f, false, true);
+        if (animate) setFold(f, false, true);
+        else instantly(f, () => setFold(f, false, false));
         autoFolded.add(name);
         shut += 1;
       }
@@ -241,4 +247,6 @@
   }
 
   Object.assign(Page, { folds, collectFolds, syncSummary, applyLoginRule, onFoldClick, queueFit, watchRail });
+  // Fits the rail now, in the same task as the change that asks for it.
+  Page.fitRailNow = fitRail;
 })();

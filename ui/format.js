@@ -115,8 +115,13 @@
       case 'resume':
         return `Сверяю уже скачанное: ${gb(ev.done)} из ${gb(ev.total)} ГБ`;
       case 'download': {
+        const figures = `${gb(ev.done)} из ${gb(ev.total)} ГБ`;
+        // a file waits to be tried again: say so rather than show a line that stands still
+        if (ev.retry === true) return `${figures} · связь прервалась, пробую ещё раз…`;
+        // no speed until the native side has measured one over a second of data
+        if (!(ev.speed > 0)) return figures;
         const left = Math.max(0, ev.total - ev.done);
-        return `${gb(ev.done)} из ${gb(ev.total)} ГБ · ${speedText(ev.speed)} · ${timeLeft(left, ev.speed)}`;
+        return `${figures} · ${speedText(ev.speed)} · ${timeLeft(left, ev.speed)}`;
       }
       default:
         return null;
@@ -182,11 +187,17 @@
     unknown: 'Проверьте интернет. Если он есть, сайт мира временно недоступен.',
     up: null,
   };
+  // The site was reached but answered with an error: the player's internet is fine.
+  const SITE_ERROR_TITLE = 'Сайт ответил ошибкой';
+  const SITE_ERROR_NOTE = 'Сайт мира сейчас не может ответить — скорее всего, его чинят. Загляните через несколько минут.';
 
-  // The realm block drawn from the site's status document (null: no answer).
-  function realmView(answer) {
+  // The realm block drawn from the site's status document (null: no answer;
+  // failureCode: the code of the failed call, "server" when the site answered
+  // with an error).
+  function realmView(answer, failureCode = '') {
     const known = answer !== null && typeof answer === 'object' && !Array.isArray(answer);
     const state = !known ? 'unknown' : answer.online === true ? 'up' : 'down';
+    const siteError = !known && failureCode === 'server';
     const up = state === 'up';
     const phase = known && answer.phase && typeof answer.phase === 'object' ? answer.phase : null;
     const timeline = phase && Array.isArray(phase.timeline) ? phase.timeline : [];
@@ -207,7 +218,7 @@
     }
     return {
       state,
-      title: REALM_TITLES[state],
+      title: siteError ? SITE_ERROR_TITLE : REALM_TITLES[state],
       up,
       players: up ? String(count(answer.players)) : '—',
       bots: up ? String(count(answer.bots)) : '—',
@@ -216,7 +227,7 @@
       phaseTitle,
       cap,
       summary,
-      note: REALM_NOTES[state],
+      note: siteError ? SITE_ERROR_NOTE : REALM_NOTES[state],
     };
   }
 

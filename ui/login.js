@@ -1,5 +1,6 @@
 // The login form: checks the fields, signs in through the native side and
-// loads what a signed-in player sees.
+// loads what a signed-in player sees; keeps the account name when a session
+// ends by itself.
 (function () {
   'use strict';
 
@@ -44,10 +45,25 @@
     }
   }
 
+  // A session that ended without the player logging out: the account name
+  // stays in the login field, so only the password is left to type.
+  function keepAccount(username) {
+    if (!username) return;
+    const form = el['login-form'];
+    form.elements.username.value = username;
+    markInvalid(form.elements.username, false);
+  }
+
+  // The saved session was rejected while the launcher was closed.
+  function sessionExpired(username) {
+    keepAccount(username);
+    Page.showLoginError('Сессия устарела, войдите снова.');
+  }
+
   function markInvalid(field, invalid) {
     if (invalid) field.setAttribute('aria-invalid', 'true');
     else field.removeAttribute('aria-invalid');
   }
 
-  Object.assign(Page, { submitLogin, markInvalid });
+  Object.assign(Page, { submitLogin, keepAccount, sessionExpired, markInvalid });
 })();

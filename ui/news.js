@@ -140,8 +140,16 @@
     }
   }
 
+  // Moves by one slide. Focus never stays behind on a slide that was hidden,
+  // nor on a pager button that the move disabled: it goes to the slide now
+  // shown, or to the pager button that still leads somewhere.
   function moveSlide(dir) {
+    const before = page.deck.slides[page.deck.at];
+    const focused = document.activeElement;
     showSlide(page.deck.at + dir, dir);
+    const now = page.deck.slides[page.deck.at];
+    if (before && now !== before && (focused === el.news || before.contains(focused))) now.focus();
+    else if (focused instanceof HTMLButtonElement && focused.disabled) (dir > 0 ? el.prev : el.next).focus();
   }
 
   function onNewsKey(e) {

@@ -20,12 +20,14 @@
 
   async function loadRealm() {
     let answer = null;
+    let failure = '';
     try {
       answer = await Bridge.call('realm');
-    } catch {
+    } catch (e) {
       answer = null;
+      failure = Bridge.codeOf(e);
     }
-    const view = fmt.realmView(answer);
+    const view = fmt.realmView(answer, failure);
     const box = el.realm;
     if (page.realmState && page.realmState !== view.state) box.setAttribute('data-changed', '');
     page.realmState = view.state;

@@ -1,10 +1,11 @@
 // The window's behaviour, driven through the real launcher against the dev
 // realm: login, the client download with pause and resume across a restart,
-// a revoked session, the realm block, the news deck, folds and verbs.
+// what the player reads while it runs and once it ends, a revoked or expired
+// session, the realm block, the news deck, folds and verbs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, rm, statfs, symlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
@@ -12,7 +13,9 @@ import { BUILD, checkAccessibility, freshDir, invoke, openWindow, screenshot, st
 
 const WAIT = 20000;
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
-const DOWNLOAD_LINE = /^\d+,\d из \d+,\d ГБ · \d+,\d Мбит\/с · (≈ .*)?$/;
+// The figures alone until a speed is measured, then the speed and the time left.
+const DOWNLOAD_LINE = /^\d+,\d из \d+,\d ГБ( · \d+,\d Мбит\/с · ≈ .*)?$/;
+const DONE = 'Готово: клиент скачан и проверен.';
 
 // The dev realm's test hook on a running realm: `fault ...`, `revoke`.
 function realmCli(realm, command, ...args) {
@@ -63,7 +66,24 @@ function pageOf(driver) {
       await target.click();
       return true;
     });
-  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press };
+  // Every text the meter's line takes from now on, and whether it was on screen.
+  const recordLines = () =>
+    js(`const line = document.getElementById('status');
+      window.seenLines = [];
+      new MutationObserver(() => window.seenLines.push({ text: line.textContent, shown: line.getClientRects().length > 0 }))
+        .observe(line, { childList: true, characterData: true, subtree: true });`);
+  const seenLines = () => js('return window.seenLines');
+  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, recordLines, seenLines };
+}
+
+// The outcome sentence is on the screen now and stays through a later redraw.
+async function assertOutcomeStays(p, want, when) {
+  const line = await p.byId('status');
+  for (const moment of ['at once', 'after another redraw']) {
+    assert.equal(await line.isDisplayed(), true, `outcome displayed ${when}, ${moment}`);
+    assert.equal(await line.getText(), want, `${when}, ${moment}`);
+    await p.js('return HollowmerePage.refresh()');
+  }
 }
 
 async function logIn(p, username = 'demo', password = 'demo') {
@@ -112,10 +132,15 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   let p = pageOf(first.driver);
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.recordLines();
   await p.press('action');
 
   await p.untilText('action-verb', 'Пауза');
   await p.untilText('status', DOWNLOAD_LINE);
+  // the first line of the transfer has no speed yet: there is no second of data to measure
+  const firstLine = (await p.seenLines()).find((line) => DOWNLOAD_LINE.test(line.text));
+  assert.doesNotMatch(firstLine.text, /Мбит/, 'no speed or time left before a second of data');
+  await p.untilText('status', /Мбит\/с · ≈ \d/);
   const early = await p.barFraction();
   await p.until('the meter to move', async () => (await p.barFraction()) > early);
   assert.equal(await p.text('state'), 'загружается');
@@ -136,20 +161,82 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   assert.ok(onDisk > 0 && onDisk < 1, `on-disk fraction ${onDisk}`);
 
   await p.press('action');
-  await p.untilText('status', 'Готово: клиент скачан и проверен.', 120000);
+  await p.untilText('status', DONE, 120000);
   assert.equal(await p.attr('meter', 'data-done'), '');
   await p.untilText('action-verb', 'Играть');
   assert.equal(await p.text('state'), 'скачан и проверен');
   assert.equal(await p.shown('verify'), true);
   // the outcome is on screen after the last redraw of the download, and stays through later ones
-  const outcome = await p.byId('status');
-  for (const when of ['after the download', 'after another redraw']) {
-    assert.equal(await outcome.isDisplayed(), true, `outcome displayed ${when}`);
-    assert.equal(await outcome.getText(), 'Готово: клиент скачан и проверен.', when);
-    await p.js('return HollowmerePage.refresh()');
-  }
+  await assertOutcomeStays(p, DONE, 'after the download');
   // the last screenshot of this test is the first window's; this one shows the finish
   await screenshot(second.driver, 'download finished');
+
+  // «Проверить файлы» runs the check again and closes with the same sentence
+  await p.recordLines();
+  await p.press('verify');
+  await p.until('the check to run and end', async () => {
+    const texts = (await p.seenLines()).map((line) => line.text);
+    return texts.includes('Получаю список файлов…') && texts.at(-1) === DONE && (await p.shown('verify'));
+  });
+  await assertOutcomeStays(p, DONE, 'after the check');
+});
+
+test('a transfer cut by the server says so in the line while it waits, then goes on to the end', async (t) => {
+  const realm = await startRealm(t, { clientSize: 120_000_000 });
+  const manifest = JSON.parse(await readFile(path.join(realm.dir, 'manifest.json'), 'utf8'));
+  const biggest = manifest.files.reduce((a, b) => (b.size > a.size ? b : a));
+  await realmCli(realm, 'fault', '--path', `/client/${biggest.path}`, '--cut-after', '3000000', '--times', '1');
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.recordLines();
+  await p.press('action');
+  await p.untilText('status', DONE, 120000);
+  const retry = (await p.seenLines()).find((line) => / · связь прервалась, пробую ещё раз…$/.test(line.text));
+  assert.ok(retry, 'the retry was told');
+  assert.match(retry.text, /^\d+,\d из \d+,\d ГБ · /);
+  assert.equal(retry.shown, true, 'the retry line was on screen');
+});
+
+test('too little disk space names what has to be freed', async (t) => {
+  const realm = await startRealm(t);
+  const { driver, home } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+
+  // a manifest whose files fit the free space, but not with the 512 MiB the download keeps free
+  const file = path.join(realm.dir, 'manifest.json');
+  const manifest = JSON.parse(await readFile(file, 'utf8'));
+  const freeNow = async () => {
+    const { bavail, bsize } = await statfs(home);
+    return bavail * bsize;
+  };
+  const before = await freeNow();
+  const needed = before + 512 * 2 ** 20 - 250e6;
+  const size = needed - manifest.files.reduce((sum, f) => sum + f.size, 0);
+  manifest.files.push({ path: 'Data/huge.MPQ', size, sha256: '0'.repeat(64) });
+  manifest.total += size;
+  await writeFile(file, JSON.stringify(manifest));
+
+  await p.press('action');
+  await p.untilShown('error');
+  const after = await freeNow();
+  const shown = await p.byId('error');
+  assert.equal(await shown.isDisplayed(), true);
+  const m = /^Не хватает места на диске: нужно ещё (\d+\.\d) ГБ, свободно (\d+\.\d) ГБ\.$/.exec(await shown.getText());
+  assert.ok(m, await shown.getText());
+  // other programs write to the disk meanwhile: the free space of the moment of the check lies
+  // between the two measures taken around it
+  const [toFree, free] = [Number(m[1]), Number(m[2])];
+  const [low, high] = [Math.min(before, after), Math.max(before, after)];
+  assert.ok(free >= Math.floor(low / 1e8) / 10 && free <= Math.ceil(high / 1e8) / 10, `free ${free} ГБ, measured ${low}–${high}`);
+  const wanted = needed + 512 * 2 ** 20;
+  assert.ok(
+    toFree >= Math.ceil((wanted - high) / 1e8) / 10 && toFree <= Math.ceil((wanted - low) / 1e8) / 10,
+    `to be freed ${toFree} ГБ, free measured ${low}–${high}`,
+  );
 });
 
 test('folder choice and own-client mode', async (t) => {
@@ -187,7 +274,7 @@ test('folder choice and own-client mode', async (t) => {
   assert.equal(await p.shown('verify'), false);
 });
 
-test('after «Игра запущена» the button is drawn from the status of that moment', async (t) => {
+test('after «Игра запущена» the button, the line and the meter are drawn from the status of that moment', async (t) => {
   const realm = await startRealm(t);
   const empty = await freshDir(t, 'empty');
   // a stand-in for Wine that starts nothing; the folder picker answers with an empty folder
@@ -203,12 +290,24 @@ test('after «Игра запущена» the button is drawn from the status of
     const run = window.setTimeout;
     window.heldTimers = [];
     window.setTimeout = (fn, ms, ...args) => (ms === 8000 ? window.heldTimers.push(fn) : run(fn, ms, ...args));`);
-  await p.press('action');
-  await p.untilText('action-verb', 'Игра запущена');
-  assert.equal(await p.js('return document.getElementById("action").disabled'), true);
-  assert.match(await p.text('status'), /^Игра запускается/);
+  const startGame = async () => {
+    await p.press('action');
+    await p.untilText('action-verb', 'Игра запущена');
+    assert.equal(await p.js('return document.getElementById("action").disabled'), true);
+    assert.equal(await (await p.byId('status')).isDisplayed(), true);
+    assert.match(await p.text('status'), /^Игра запускается/);
+  };
+
+  // the start is over: back to the client's state, no «Игра запускается…» left on the meter
+  await startGame();
+  await p.js('window.heldTimers.pop()()');
+  await p.untilText('action-verb', 'Играть');
+  await p.untilShown('meter', false);
+  assert.equal(await p.text('state'), 'скачан и проверен');
+  assert.equal(await p.js('return document.getElementById("action").disabled'), false);
 
   // meanwhile the player picks an empty folder
+  await startGame();
   await p.press('pick');
   await p.untilText('state', 'не скачан');
   assert.equal(await p.text('action-verb'), 'Игра запущена');
@@ -233,6 +332,24 @@ test('a session revoked during a download logs out with the reason at the login 
   await p.untilText('login-error', 'Сессия устарела, войдите снова.');
   assert.equal(await p.shown('client'), false);
   assert.equal(await p.shown('guest'), true);
+});
+
+test('a session that expired while the launcher was closed keeps the account name and says why', async (t) => {
+  const realm = await startRealm(t);
+  const first = await openWindow(t, { realm });
+  await logIn(pageOf(first.driver));
+  await pageOf(first.driver).untilShown('client');
+
+  await realmCli(realm, 'revoke');
+  const second = await reopenWindow(t, realm, first.home);
+  const p = pageOf(second.driver);
+  await p.untilShown('login');
+  await p.untilText('login-error', 'Сессия устарела, войдите снова.');
+  assert.equal(await (await p.byId('login-error')).isDisplayed(), true);
+  const name = await p.byId('username');
+  assert.equal(await name.getAttribute('value'), 'demo');
+  assert.equal(await name.isDisplayed(), true);
+  assert.equal(await p.shown('client'), false);
 });
 
 test('a logout whose settings cannot be saved says why at the login form', async (t) => {
@@ -285,11 +402,21 @@ test('realm block: up, down and unreachable', async (t) => {
   assert.equal(await p.shown('r-since'), false);
   await checkAccessibility(driver, 'realm down');
 
+  // the site answers with an error: its own trouble, not the player's internet
   await realmCli(realm, 'fault', '--path', '/api/status', '--status', '503', '--body', '{"detail":"Обслуживание"}');
+  await p.js('HollowmerePage.loadRealm()');
+  await p.untilText('realm-title', 'Сайт ответил ошибкой');
+  assert.equal(await p.attr('realm', 'data-state'), 'unknown');
+  const note = await p.byId('realm-note');
+  assert.equal(await note.isDisplayed(), true);
+  assert.doesNotMatch(await note.getText(), /интернет/);
+
+  // no site at all
+  await realm.stop();
   await p.js('HollowmerePage.loadRealm()');
   await p.untilText('realm-title', 'Нет связи с сайтом');
   assert.equal(await p.attr('realm', 'data-state'), 'unknown');
-  assert.equal(await p.text('realm-note'), 'Проверьте интернет. Если он есть, сайт мира временно недоступен.');
+  assert.equal(await note.getText(), 'Проверьте интернет. Если он есть, сайт мира временно недоступен.');
 
   // a press anywhere takes the changed mark away a moment later
   await p.byId('news').click();
@@ -344,6 +471,99 @@ test('news: five of seven posts, pager and arrows, an unchanged poll keeps the p
   assert.equal(await p.js('return document.querySelector("#news img.news__phase").getAttribute("src")'), 'art/phases/zg.webp');
 });
 
+test('news by keyboard: a visible ring on the focused post, focus moves with the slide and stays on the pager', async (t) => {
+  const realm = await startRealm(t);
+  const posts = Array.from({ length: 3 }, (_, i) => ({ title: `Новость ${i + 1}`, at: '2025-05-01T10:00:00Z', author: 'Хранитель', body: 'Текст. '.repeat(200) }));
+  await writeFile(path.join(realm.dir, 'news.json'), JSON.stringify(posts));
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await p.untilText('count', '1 из 3');
+  const active = 'document.querySelector("#news > .post.is-active")';
+  // the focus ring, where it is drawn, lies inside what the list shows
+  const ringShown = () =>
+    p.js(`const post = document.activeElement, list = document.getElementById('news');
+      const style = getComputedStyle(post), r = post.getBoundingClientRect(), clip = list.getBoundingClientRect();
+      const out = parseFloat(style.outlineOffset) + parseFloat(style.outlineWidth);
+      return post.matches(':focus-visible') && style.outlineStyle !== 'none' &&
+        r.left - out >= clip.left && r.top - out >= clip.top && r.right + out <= clip.right && r.bottom + out <= clip.bottom;`);
+
+  await p.js('document.getElementById("next").focus()');
+  await driver.actions().sendKeys(Key.TAB).perform();
+  assert.equal(await p.js(`return document.activeElement === ${active}`), true, 'Tab reaches the post');
+  assert.equal(await ringShown(), true, 'the focused post shows its ring');
+
+  await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
+  await p.untilText('count', '2 из 3');
+  assert.equal(await p.js(`return document.activeElement === ${active}`), true, 'focus moved with the slide');
+  assert.equal(await p.js('return document.activeElement.querySelector(".post__title").textContent'), 'Новость 2');
+  assert.equal(await ringShown(), true);
+
+  // «›» on the last slide disables itself: focus goes to «‹», not to the page
+  await p.js('document.getElementById("next").focus()');
+  await driver.actions().sendKeys(Key.ENTER).perform();
+  await p.untilText('count', '3 из 3');
+  assert.equal(await p.js('return document.activeElement.id'), 'prev');
+
+  // in the black band the ring is light enough to see
+  await p.js('document.querySelector("#guest [data-site]").focus()');
+  const contrast = await p.js(`
+    const rgb = (c) => c.match(/[\\d.]+/g).slice(0, 3).map(Number);
+    const lum = (c) => { const [r, g, b] = rgb(c).map((v) => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; }); return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+    const link = document.activeElement;
+    if (!link.closest('.band') || !link.matches(':focus-visible')) return 0;
+    const [a, b] = [lum(getComputedStyle(link).outlineColor), lum(getComputedStyle(document.querySelector('.band')).backgroundColor)];
+    return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);`);
+  assert.ok(contrast >= 3, `focus ring contrast in the band ${contrast.toFixed(2)} : 1`);
+});
+
+test('a link that does not open says why next to what was clicked', async (t) => {
+  const realm = await startRealm(t);
+  const posts = [{ title: 'Новость', at: '2025-05-01T10:00:00Z', author: 'Хранитель', body: 'Смотрите https://elsewhere.example/page и всё.' }];
+  await writeFile(path.join(realm.dir, 'news.json'), JSON.stringify(posts));
+  // a PATH with the driver alone: no browser can start
+  const bin = await freshDir(t, 'bin');
+  const driverPath = (await promisify(execFile)('sh', ['-c', 'command -v WebKitWebDriver'])).stdout.trim();
+  await symlink(driverPath, path.join(bin, 'WebKitWebDriver'));
+  const { driver } = await openWindow(t, { realm, env: { PATH: bin } });
+  const p = pageOf(driver);
+  await p.untilShown('guest');
+  await p.until('the post', () => p.js('return document.querySelector("#news .post.is-active [data-url]") !== null'));
+  const cases = [
+    // what is clicked → the sentence right after it
+    ['#guest [data-site]', /^Не удалось открыть браузер/],
+    ['.news__foot [data-site]', /^Не удалось открыть браузер/],
+    ['#news .post.is-active [data-url]', /^Ссылки на elsewhere\.example лаунчер не открывает\.$/],
+  ];
+  for (const [selector, want] of cases) {
+    const control = await driver.findElement(By.css(selector));
+    await control.click();
+    await p.until(`a note after ${selector}`, () => p.js('const n = arguments[0].nextElementSibling; return n && n.matches(".linknote")', control));
+    const note = await p.js('return arguments[0].nextElementSibling', control);
+    assert.equal(await note.isDisplayed(), true, selector);
+    assert.match(await note.getText(), want, selector);
+    // the note is inside the window and not under another part of the page
+    assert.equal(await p.js(`const r = arguments[0].getBoundingClientRect();
+      return r.right <= innerWidth && r.bottom <= innerHeight && arguments[0].contains(document.elementFromPoint(r.left + 2, r.top + r.height / 2))`, note), true, selector);
+    assert.equal(await p.js('return document.querySelectorAll(".linknote").length'), 1, 'one note at a time');
+  }
+  assert.equal(await p.shown('error'), false, 'nothing in the client block');
+});
+
+test('news pictures from the dev realm load, and a long word wraps inside the post', async (t) => {
+  const realm = await startRealm(t);
+  const posts = JSON.parse(await readFile(path.join(realm.dir, 'news.json'), 'utf8'));
+  const pictured = posts.find((post) => post.image);
+  assert.ok(pictured, 'the demo news has a picture');
+  const word = 'Слово'.repeat(80);
+  await writeFile(path.join(realm.dir, 'news.json'), JSON.stringify([{ ...pictured, body: `Начало ${word} конец.` }]));
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await p.until('the picture to load', () => p.js('const i = document.querySelector("#news .post__img"); return i && i.complete && i.naturalWidth > 0'));
+  assert.equal(await (await driver.findElement(By.css('#news .post__img'))).isDisplayed(), true);
+  const post = 'document.querySelector("#news > .post.is-active")';
+  assert.equal(await p.js(`return ${post}.scrollWidth <= ${post}.clientWidth`), true, 'no horizontal scroll');
+});
+
 test('folds at 880 × 700: the realm shuts first, never the one just opened, and reopens when there is room', async (t) => {
   const realm = await startRealm(t);
   const { driver } = await openWindow(t, { realm });
@@ -372,6 +592,30 @@ test('folds at 880 × 700: the realm shuts first, never the one just opened, and
   // room again: the fold shut by the fitting opens again
   await driver.manage().window().setRect({ width: 880, height: 1000 });
   await p.until('the client fold to reopen', async () => (await folds()).join() === 'true,true');
+});
+
+test('right after login the rail does not jump: a fold that does not fit is never painted open', async (t) => {
+  const realm = await startRealm(t);
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await driver.manage().window().setRect({ width: 1000, height: 700 });
+  await p.untilShown('login');
+  // where the client block's heading is, every few milliseconds from the login on
+  await p.js(`
+    window.framesSeen = [];
+    const look = () => {
+      const head = document.getElementById('client-toggle');
+      if (head.getClientRects().length > 0) window.framesSeen.push(Math.round(head.getBoundingClientRect().top));
+      setTimeout(look, 5);
+    };
+    look();`);
+  await logIn(p);
+  await p.untilShown('client');
+  await p.until('the rail to fit', () => p.js('const r = document.querySelector(".rail"); return r.scrollHeight - r.clientHeight <= 1'));
+  await driver.sleep(1000);
+  const tops = await p.js('return window.framesSeen');
+  assert.ok(tops.length > 0, 'the client block was shown');
+  assert.ok(Math.max(...tops) - Math.min(...tops) <= 1, `the client heading moved: ${[...new Set(tops)].join(', ')}`);
 });
 
 test('two quick verb changes end on the second verb with no animation left', async (t) => {

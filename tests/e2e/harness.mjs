@@ -115,8 +115,8 @@ function realmTemplate(clientSize) {
   return templates.get(clientSize);
 }
 
-// A new dev realm folder served over HTTPS on loopback. Returns its folder and the environment
-// that points the launcher at it.
+// A new dev realm folder served over HTTPS on loopback. Returns its folder, the environment
+// that points the launcher at it, and `stop()`, which takes the server down (the site unreachable).
 export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   const dir = join(await freshDir(t, 'realm'), 'realm');
   await cp(await realmTemplate(clientSize), dir, { recursive: true });
@@ -131,7 +131,7 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   }
   if (!env.HOLLOWMERE_ORIGIN) throw new Error('hollowmere-realm serve did not start');
   serve.stdout.resume();
-  return { dir, origin: env.HOLLOWMERE_ORIGIN, env };
+  return { dir, origin: env.HOLLOWMERE_ORIGIN, env, stop: () => stop(serve) };
 }
 
 // Opens the launcher window for one test: a fresh HOME (or the given one), the given realm (or none: the compiled-in

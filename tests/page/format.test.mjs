@@ -115,7 +115,14 @@ test('progress lines by phase', () => {
       { phase: 'download', done: 6.2e9, total: 16.2e9, file: 'x', speed: 10e6 },
       '6,2 из 16,2 ГБ · 80,0 Мбит/с · ≈ 16 мин',
     ],
-    [{ phase: 'download', done: 1e9, total: 2e9, file: 'x', speed: 0 }, '1,0 из 2,0 ГБ · 0,0 Мбит/с · '],
+    // no speed or time left before the first measured speed
+    [{ phase: 'download', done: 1e9, total: 2e9, file: 'x', speed: 0 }, '1,0 из 2,0 ГБ'],
+    [
+      { phase: 'download', done: 1e9, total: 2e9, file: 'x', speed: 0, retry: true },
+      '1,0 из 2,0 ГБ · связь прервалась, пробую ещё раз…',
+    ],
+    // an older core sends no retry member; a false one reads as none
+    [{ phase: 'download', done: 1e9, total: 2e9, file: 'x', speed: 1e6, retry: false }, '1,0 из 2,0 ГБ · 8,0 Мбит/с · ≈ 16 мин'],
     [{ phase: 'done', done: 2e9, total: 2e9, file: '', speed: 0 }, null],
   ];
   for (const [ev, want] of cases) assert.equal(fmt.progressLine(ev), want, ev.phase);
@@ -203,11 +210,15 @@ test('realm block from the status document', () => {
   ]);
   assert.match(down.note, /^Сервер не отвечает/);
 
-  for (const answer of [null, 'text', [1, 2]]) {
-    const none = fmt.realmView(answer);
+  for (const [answer, code] of [[null, ''], [null, 'network'], ['text', ''], [[1, 2], '']]) {
+    const none = fmt.realmView(answer, code);
     assert.deepEqual([none.state, none.title, none.phaseTitle, none.summary], ['unknown', 'Нет связи с сайтом', '—', '']);
     assert.match(none.note, /^Проверьте интернет/);
   }
+  // the site was reached and answered with an error: not the player's internet
+  const failed = fmt.realmView(null, 'server');
+  assert.deepEqual([failed.state, failed.title, failed.players], ['unknown', 'Сайт ответил ошибкой', '—']);
+  assert.doesNotMatch(failed.note, /интернет/);
 });
 
 test('a phase entry missing its title or level shows a dash, never "undefined"', () => {

@@ -1,0 +1,48 @@
+// Outside links: a click on a control with `data-site` (a page of the realm's
+// site) or `data-url` (an address from a news post) asks the native side to
+// open the browser. A refused address, or a browser that does not start, is
+// said right next to what was clicked, until the next such click.
+(function () {
+  'use strict';
+
+  const Bridge = globalThis.HollowmereBridge;
+  const Page = globalThis.HollowmerePage;
+
+  let shownNote = null;
+
+  function clearLinkNote() {
+    shownNote?.remove();
+    shownNote = null;
+  }
+
+  function showLinkNote(control, text) {
+    clearLinkNote();
+    const note = document.createElement('span');
+    note.className = 'linknote';
+    note.setAttribute('role', 'alert');
+    note.textContent = text;
+    control.after(note);
+    shownNote = note;
+  }
+
+  async function open(control, cmd, args) {
+    try {
+      await Bridge.call(cmd, args);
+    } catch (e) {
+      showLinkNote(control, Bridge.textOf(e));
+    }
+  }
+
+  function onDocumentClick(e) {
+    const target = e.target instanceof Element ? e.target : null;
+    const site = target?.closest('[data-site]');
+    const link = site ?? target?.closest('[data-url]');
+    if (!link) return;
+    e.preventDefault();
+    clearLinkNote();
+    if (site) open(site, 'open_site', { path: site.getAttribute('data-site') });
+    else open(link, 'open_url', { url: link.getAttribute('data-url') });
+  }
+
+  Object.assign(Page, { onDocumentClick });
+})();
