@@ -15,13 +15,16 @@
     shownNote = null;
   }
 
+  // After the control itself, or after the paragraph of a link in a post:
+  // the sentence does not split the post's own text.
   function showLinkNote(control, text) {
     clearLinkNote();
-    const note = document.createElement('span');
+    const paragraph = control.closest('.post__body p');
+    const note = document.createElement(paragraph ? 'p' : 'span');
     note.className = 'linknote';
     note.setAttribute('role', 'alert');
     note.textContent = text;
-    control.after(note);
+    (paragraph ?? control).after(note);
     shownNote = note;
   }
 

@@ -494,6 +494,7 @@ test('news by keyboard: a visible ring on the focused post, focus moves with the
 
   await driver.actions().sendKeys(Key.ARROW_RIGHT).perform();
   await p.untilText('count', '2 из 3');
+  await p.until('the slide to come to rest', () => p.js(`return ${active}.getAnimations().length === 0`));
   assert.equal(await p.js(`return document.activeElement === ${active}`), true, 'focus moved with the slide');
   assert.equal(await p.js('return document.activeElement.querySelector(".post__title").textContent'), 'Новость 2');
   assert.equal(await ringShown(), true);
@@ -537,14 +538,17 @@ test('a link that does not open says why next to what was clicked', async (t) =>
   for (const [selector, want] of cases) {
     const control = await driver.findElement(By.css(selector));
     await control.click();
-    await p.until(`a note after ${selector}`, () => p.js('const n = arguments[0].nextElementSibling; return n && n.matches(".linknote")', control));
-    const note = await p.js('return arguments[0].nextElementSibling', control);
+    await p.until(`a note for ${selector}`, () => p.js('return document.querySelectorAll(".linknote").length === 1'));
+    const note = await driver.findElement(By.css('.linknote'));
     assert.equal(await note.isDisplayed(), true, selector);
     assert.match(await note.getText(), want, selector);
-    // the note is inside the window and not under another part of the page
-    assert.equal(await p.js(`const r = arguments[0].getBoundingClientRect();
-      return r.right <= innerWidth && r.bottom <= innerHeight && arguments[0].contains(document.elementFromPoint(r.left + 2, r.top + r.height / 2))`, note), true, selector);
-    assert.equal(await p.js('return document.querySelectorAll(".linknote").length'), 1, 'one note at a time');
+    // next to the control, inside the window and not under another part of the page
+    const placed = await p.js(`const [control, note] = arguments;
+      const part = (e) => e.closest('.band, .news__foot, .post');
+      const c = control.getBoundingClientRect(), n = note.getClientRects()[0];
+      return part(note) === part(control) && n.top - c.bottom < 40 && n.right <= innerWidth && n.bottom <= innerHeight &&
+        note.contains(document.elementFromPoint(n.left + 2, n.top + n.height / 2));`, control, note);
+    assert.equal(placed, true, selector);
   }
   assert.equal(await p.shown('error'), false, 'nothing in the client block');
 });
