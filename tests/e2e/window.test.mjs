@@ -275,26 +275,30 @@ test('at the minimum size the action button sits at the rail bottom and the logo
   await checkAccessibility(driver, 'logged in');
 });
 
-test('a four-line error at 1000 × 700 leaves the rail unscrolled and the button on the sheet', async (t) => {
+test('an error of up to four lines at 1000 × 700 leaves the rail unscrolled and the button on the sheet', async (t) => {
   const { driver } = await openWindow(t, { realm: await startRealm(t) });
   await logIn(driver);
   await driver.manage().window().setRect({ width: 1000, height: 700 });
-  // the longest sentence the download can end with, quoting a file name of the sample client
-  const sentence =
-    'Сервер прислал недопустимое имя файла «Data/ruRU/patch-ruRU-4.MPQ» — загрузка остановлена, ничего не записано. Напишите владельцу мира.';
-  const lines = await driver.executeScript((text) => {
-    HollowmerePage.showError(text);
-    const error = document.getElementById('error');
-    return Math.round(error.getBoundingClientRect().height / parseFloat(getComputedStyle(error).lineHeight));
-  }, sentence);
-  assert.ok(lines >= 4, `the error takes ${lines} lines`);
-  // the folds settle: nothing animates and a fit finds nothing more to do
-  await until(driver, () => document.getAnimations().length === 0, 'the folds did not settle');
-  await driver.sleep(500);
-  await until(driver, () => document.getAnimations().length === 0, 'the folds did not settle');
-  const layout = await driver.executeScript(railLayout);
-  assertRailFits(layout, 'with a four-line error');
-  assert.equal(await driver.findElement(By.id('error')).isDisplayed(), true);
+  // the longest sentence the download can end with, quoting a file name of the sample client;
+  // each shorter cut ends its last line elsewhere, so one of them sits on the edge where the
+  // scroll bar would take the width the fitting measured with
+  const words =
+    'Сервер прислал недопустимое имя файла «Data/ruRU/patch-ruRU-4.MPQ» — загрузка остановлена, ничего не записано. Напишите владельцу мира.'.split(' ');
+  let longest = 0;
+  for (let n = 6; n <= words.length; n += 1) {
+    const lines = await driver.executeScript((text) => {
+      HollowmerePage.showError(text);
+      const error = document.getElementById('error');
+      return Math.round(error.getBoundingClientRect().height / parseFloat(getComputedStyle(error).lineHeight));
+    }, words.slice(0, n).join(' '));
+    longest = Math.max(longest, lines);
+    // the folds settle: a fit runs and nothing moves any more
+    await driver.sleep(400);
+    await until(driver, () => document.getAnimations().every((a) => a.id !== 'fold'), 'the folds did not settle');
+    assertRailFits(await driver.executeScript(railLayout), `with ${n} words of the error (${lines} lines)`);
+    assert.equal(await driver.findElement(By.id('error')).isDisplayed(), true);
+  }
+  assert.ok(longest >= 4, `the whole error takes ${longest} lines`);
 });
 
 test('a long client folder shows its end, cut at the start', async (t) => {
