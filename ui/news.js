@@ -84,7 +84,7 @@
     }
     const title = document.createElement('h2');
     title.className = 'post__title';
-    title.textContent = String(post.title ?? '');
+    setTitleText(title, String(post.title ?? ''));
     const meta = document.createElement('p');
     meta.className = 'post__meta';
     meta.textContent = `${fmt.dateTime(post.at)} · ${post.author ?? ''}`;
@@ -94,6 +94,22 @@
     for (const text of fmt.paragraphs(post.body)) body.append(buildParagraph(text));
     slide.append(body);
     return slide;
+  }
+
+  // The display face sets an apostrophe flush against the next letter
+  // ("Зул'Гуруб" would read as "Ґ"): each one gets a little room of its own.
+  function setTitleText(node, text) {
+    const parts = text.split(/(['’])/);
+    for (const part of parts) {
+      if (part === "'" || part === '’') {
+        const mark = document.createElement('span');
+        mark.className = 'post__apos';
+        mark.textContent = part;
+        node.append(mark);
+      } else if (part !== '') {
+        node.append(document.createTextNode(part));
+      }
+    }
   }
 
   function buildParagraph(text) {

@@ -566,6 +566,15 @@ test('news pictures from the dev realm load, and a long word wraps inside the po
   assert.equal(await (await driver.findElement(By.css('#news .post__img'))).isDisplayed(), true);
   const post = 'document.querySelector("#news > .post.is-active")';
   assert.equal(await p.js(`return ${post}.scrollWidth <= ${post}.clientWidth`), true, 'no horizontal scroll');
+  // the title's apostrophe keeps a little room before the next letter
+  assert.match(await p.js(`return ${post}.querySelector('.post__title').textContent`), /Зул'Гуруб/);
+  const room = await p.js(`const title = ${post}.querySelector('.post__title');
+    const text = [...title.childNodes].find((n) => n.nodeType === Node.TEXT_NODE && n.data.startsWith('Гуруб'));
+    const range = document.createRange();
+    range.setStart(text, 0);
+    range.setEnd(text, 1);
+    return range.getBoundingClientRect().left - text.previousSibling.getBoundingClientRect().right;`);
+  assert.ok(room >= 1, `room after the apostrophe ${room} px`);
 });
 
 test('folds at 880 × 700: the realm shuts first, never the one just opened, and reopens when there is room', async (t) => {
