@@ -8,7 +8,7 @@ import { execFile } from 'node:child_process';
 import { mkdir, readFile, rm, statfs, symlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { Key } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { BUILD, checkAccessibility, freshDir, invoke, openWindow, screenshot, startRealm } from './harness.mjs';
 import { logIn, pageOf } from './page-view.mjs';
 
