@@ -32,8 +32,8 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
       Serves DIR over HTTPS on 127.0.0.1 (any free port without --port), and DIR/raw/ as the
       raw-file host of improvement files on a second port. Prints
         export HOLLOWMERE_ORIGIN=https://127.0.0.1:PORT
-        export HOLLOWMERE_RAW_FILE_ORIGIN=https://127.0.0.1:RAW_PORT
         export HOLLOWMERE_CA_FILE=DIR/tls/ca.pem
+        export HOLLOWMERE_RAW_FILE_ORIGIN=https://127.0.0.1:RAW_PORT
       then logs one line per request on stderr ("raw " before the raw-file host's). Stops on
       SIGINT or SIGTERM.
   publish DIR/client
@@ -166,8 +166,8 @@ int run_serve(const Arguments& arguments) {
   }
   (*server)->set_raw_file_origin((*raw)->origin());
   std::cout << "export HOLLOWMERE_ORIGIN=" << (*server)->origin() << "\n"
-            << "export HOLLOWMERE_RAW_FILE_ORIGIN=" << (*raw)->origin() << "\n"
-            << "export HOLLOWMERE_CA_FILE=" << (*server)->ca_file().string() << std::endl;
+            << "export HOLLOWMERE_CA_FILE=" << (*server)->ca_file().string() << "\n"
+            << "export HOLLOWMERE_RAW_FILE_ORIGIN=" << (*raw)->origin() << std::endl;
   int received = 0;
   sigwait(&stop_signals, &received);
   raw->reset();

@@ -1,5 +1,5 @@
 // hollowmere-realm as a process, the way the window's end-to-end tests and scripts use it: serve
-// prints its two export lines, logs requests without secrets, follows `fault` and `revoke`, and
+// prints its three export lines, logs requests without secrets, follows `fault` and `revoke`, and
 // stops on SIGTERM.
 #include <fcntl.h>
 #include <signal.h>
@@ -109,9 +109,12 @@ TEST(RealmCommand, ServeFollowsFaultAndRevokeLogsWithoutSecretsAndStopsOnSigterm
 
   std::string origin_line = read_line(serve.out);
   std::string ca_line = read_line(serve.out);
+  std::string raw_line = read_line(serve.out);
   ASSERT_TRUE(origin_line.starts_with("export HOLLOWMERE_ORIGIN=https://127.0.0.1:"))
       << origin_line;
   EXPECT_EQ(ca_line, "export HOLLOWMERE_CA_FILE=" + (dir.path() / "tls/ca.pem").string());
+  EXPECT_TRUE(raw_line.starts_with("export HOLLOWMERE_RAW_FILE_ORIGIN=https://127.0.0.1:"))
+      << raw_line;
   std::string origin = origin_line.substr(origin_line.find('=') + 1);
   auto send = [&](HttpsRequest request) {
     return hm::test::send_request(origin, dir.path() / "tls/ca.pem", request);

@@ -54,6 +54,7 @@ TEST(SampleClient, WowExeCarriesTheVersionBlockAndTheChosenPatchBytes) {
       EXPECT_EQ(exe.substr(site.offset, site.patched.size()), patched ? site.patched : site.stock)
           << std::hex << site.offset;
     }
+    EXPECT_EQ(hm::loads_awesome_wotlk(exe), patched);
   }
 }
 
