@@ -117,6 +117,8 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   // the realm's own defaults may already be ticked; the summary counts them too
   const [ticked, listed] = await p.js('const l = HollowmerePage.page.extrasList; return [l.filter((i) => i.on).length, l.length]');
   assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
+  // the realm's one with files on the raw-file host passes the filter: the window knows that host
+  assert.ok(await p.js('return HollowmerePage.page.extrasList.some((i) => i.id === "hollowmere-map")'));
 
   await tick(driver, p);
   // while it downloads: the bar moves, the line counts megabytes, the button pauses, the boxes wait

@@ -127,7 +127,7 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   for await (const line of createInterface({ input: serve.stdout })) {
     const match = /^export (HOLLOWMERE_ORIGIN|HOLLOWMERE_RAW_FILE_ORIGIN|HOLLOWMERE_CA_FILE)=(.*)$/.exec(line);
     if (match) env[match[1]] = match[2];
-    if (env.HOLLOWMERE_ORIGIN && env.HOLLOWMERE_CA_FILE) break;
+    if (env.HOLLOWMERE_ORIGIN && env.HOLLOWMERE_CA_FILE && env.HOLLOWMERE_RAW_FILE_ORIGIN) break;
   }
   if (!env.HOLLOWMERE_ORIGIN) throw new Error('hollowmere-realm serve did not start');
   serve.stdout.resume();
