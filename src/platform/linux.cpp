@@ -219,6 +219,34 @@ Result<void> LinuxPlatform::replace_file(const std::filesystem::path& target,
   return ok();
 }
 
+Result<ProcessId> LinuxPlatform::start_program(const std::filesystem::path& program,
+                                               const std::vector<std::string>& args) {
+  std::vector<std::string> words{program.string()};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  // posix_spawn reports a program that cannot be executed as its own failure.
+  if (int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+      error != 0) {
+    return fail(std::strerror(error));
+  }
+  return static_cast<ProcessId>(pid);
+}
+
+bool LinuxPlatform::program_running(ProcessId process) {
+  return ::waitpid(process, nullptr, WNOHANG) == 0;
+}
+
+void LinuxPlatform::stop_program(ProcessId process) {
+  ::kill(process, SIGTERM);
+  // Reaped once it ends, so it never lingers as a zombie of this process.
+  std::thread([process] { ::waitpid(process, nullptr, 0); }).detach();
+}
+
 void LinuxPlatform::request_restart() {
   restart_requested_.store(true);
   if (on_restart_) {

@@ -31,6 +31,10 @@ class LinuxPlatform final : public Platform {
   Result<void> replace_file(const std::filesystem::path& target,
                             const std::filesystem::path& replacement) override;
   void request_restart() override;
+  Result<ProcessId> start_program(const std::filesystem::path& program,
+                                  const std::vector<std::string>& args) override;
+  bool program_running(ProcessId process) override;
+  void stop_program(ProcessId process) override;
 
   [[nodiscard]] bool restart_requested() const { return restart_requested_.load(); }
   // Replaces this process by a new run of its program with `argv` (from a bundle install, the

@@ -8,10 +8,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/result.hpp"
 
 namespace hm {
+
+using ProcessId = int;
 
 class Platform {
  public:
@@ -39,6 +42,14 @@ class Platform {
                                     const std::filesystem::path& replacement) = 0;
   // Asks the front end to start the program anew once it can (after a self-update).
   virtual void request_restart() = 0;
+  // Starts `program` with `args` (after its name) as a child this process watches; the failure
+  // text says why it could not start.
+  virtual Result<ProcessId> start_program(const std::filesystem::path& program,
+                                          const std::vector<std::string>& args) = 0;
+  // Whether a program from start_program still runs (false once it has ended).
+  virtual bool program_running(ProcessId process) = 0;
+  // Asks a program from start_program to end, and stops watching it.
+  virtual void stop_program(ProcessId process) = 0;
 };
 
 // Tells the front end that a restart was asked for; called on the asking thread.

@@ -77,8 +77,15 @@ Result<void> install_bundle(Platform& platform, const BundleLayout& layout, cons
   if (!staged) {
     return staged;
   }
-  // A new link under a temporary name renamed over `current`: readers see the old or the new one.
+  return switch_current(platform, layout, name);
+}
+
+Result<void> switch_current(Platform& platform, const BundleLayout& layout,
+                            std::string_view version) {
+  // A new link under a temporary name renamed over `current`.
+  const std::string name(version);
   const fs::path link = layout.root / (".current-" + name);
+  std::error_code error;
   fs::remove(link, error);
   fs::create_directory_symlink(fs::path("versions") / name, link, error);
   if (error) {

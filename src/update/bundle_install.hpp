@@ -20,4 +20,8 @@ Result<void> install_bundle(Platform& platform, const BundleLayout& layout,
                             const std::filesystem::path& package, std::string_view version,
                             const UnpackLimits& limits = {});
 
+// Points `current` at versions/<version> in one rename (readers see the old or the new link).
+Result<void> switch_current(Platform& platform, const BundleLayout& layout,
+                            std::string_view version);
+
 }  // namespace hm

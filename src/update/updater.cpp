@@ -4,6 +4,7 @@
 
 #include "site/errors.hpp"
 #include "update/bundle_install.hpp"
+#include "update/first_start.hpp"
 
 namespace hm {
 
@@ -32,7 +33,12 @@ Result<std::optional<UpdateOffer>> BundleUpdater::check() {
   if (reply->head.status != 200) {
     return fail(server_error(reply->head.status, reply->body));
   }
-  return read_update_description(reply->body, context_.realm.version, context_.realm.site_origin);
+  auto offer =
+      read_update_description(reply->body, context_.realm.version, context_.realm.site_origin);
+  if (offer && *offer && skip_once(*layout_, (*offer)->version)) {
+    return std::optional<UpdateOffer>();  // the version that failed its first start, once
+  }
+  return offer;
 }
 
 Result<void> BundleUpdater::download_and_install(const UpdateOffer& offer,

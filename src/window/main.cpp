@@ -7,6 +7,8 @@
 #include <iostream>
 #include <string_view>
 
+#include "base/build_identity.hpp"
+#include "commands/launcher_start.hpp"
 #include "core/config.hpp"
 #include "core/context.hpp"
 #include "platform/linux.hpp"
@@ -50,6 +52,11 @@ std::optional<std::filesystem::path> scripted_folder(const Options& options) {
 }
 
 hm::Result<void> run(int argc, char** argv) {
+  // Answered before the display is opened, so it works without one.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "hollowmere " << hm::build::kVersion << '\n';
+    return hm::ok();
+  }
   if (auto started = hm::window::start_gtk(argc, argv); !started) {
     return started;
   }
@@ -60,17 +67,28 @@ hm::Result<void> run(int argc, char** argv) {
   hm::window::FolderDialog dialog(scripted_folder(*options));
   // A restart (after a self-update) closes the window; the new program starts once it has.
   hm::LinuxPlatform platform([&dialog](const std::string& title) { return dialog.pick(title); },
-                             [] { hm::window::run_on_gtk_thread([] { gtk_main_quit(); }); });
+                             [] { hm::window::run_on_gtk_thread(hm::window::quit_for_restart); });
   hm::AppState state(hm::load_config(platform));
-  const hm::RealmConfig realm = hm::realm_config_from_environment();
+  hm::RealmConfig realm = hm::realm_config_from_environment();
+  if (const char* key = std::getenv("HOLLOWMERE_TEST_UPDATER_KEY");
+      options->automation && key != nullptr) {
+    realm.updater_key = key;  // the e2e tests sign their builds with throwaway keys
+  }
   hm::window::WindowEvents events;
   hm::Context context{state, platform, realm, events, hm::Tunables{}};
   hm::TaskPool pool;
-  if (auto shown = hm::window::run_window({context, pool, events, dialog, options->automation});
+  if (auto shown = hm::window::run_window({context, pool, events, dialog, options->automation,
+                                           [&context] { hm::note_page_loaded(context); }});
       !shown) {
     return shown;
   }
   if (platform.restart_requested()) {
+    // The new version is watched through its first start; a failed one is rolled back and this
+    // version starts again.
+    if (hm::start_updated_version(context, {argv + 1, argv + argc}) ==
+        hm::AfterUpdate::kNewVersionRuns) {
+      end_process();
+    }
     std::fflush(nullptr);
     return platform.restart_now(argv);
   }

@@ -78,7 +78,24 @@ void on_automation_started(WebKitWebContext* /*web*/, WebKitAutomationSession* s
                    target->view);
 }
 
+void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer data) {
+  const auto* loaded = static_cast<const std::function<void()>*>(data);
+  if (event == WEBKIT_LOAD_FINISHED && *loaded) {
+    (*loaded)();
+  }
+}
+
 }  // namespace
+
+void quit_for_restart() {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    gtk_widget_hide(GTK_WIDGET(item->data));
+  }
+  g_list_free(windows);
+  gdk_display_flush(gdk_display_get_default());
+  gtk_main_quit();
+}
 
 Result<void> start_gtk(int& argc, char**& argv) {
   // The page is a nearly still document: WebKit paints it on the CPU and keeps the GPU for
@@ -86,9 +103,12 @@ Result<void> start_gtk(int& argc, char**& argv) {
   // start, which costs most where GL is software (a VM, old graphics). A setting of the
   // player's own wins. Set before any thread or web process starts, which inherit it.
   g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  // The window's class and icon name are the application id, which names the desktop entry.
+  g_set_prgname(std::string(build::kAppId).c_str());
   if (gtk_init_check(&argc, &argv) == FALSE) {
     return fail("cannot open the display");
   }
+  gtk_window_set_default_icon_name(std::string(build::kAppId).c_str());
   return ok();
 }
 
@@ -123,6 +143,8 @@ Result<void> run_window(const WindowSetup& setup) {
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_close), window);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed),
+                   const_cast<std::function<void()>*>(&setup.on_page_loaded));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   AutomationTarget automation{view, realm};

@@ -2,6 +2,8 @@
 // its navigation rules, and the WebDriver hooks of automation mode. GTK thread (main) only.
 #pragma once
 
+#include <functional>
+
 #include "base/result.hpp"
 #include "core/context.hpp"
 #include "core/tasks.hpp"
@@ -20,7 +22,12 @@ struct WindowSetup {
   FolderDialog& dialog;
   // Lets WebKitWebDriver drive the window (hollowmere --automation).
   bool automation = false;
+  // Called each time the page has finished loading.
+  std::function<void()> on_page_loaded = {};
 };
+
+// Hides every window at once and ends the main loop (a restart follows).
+void quit_for_restart();
 
 // Shows the window and runs the GTK main loop until the window closes.
 Result<void> run_window(const WindowSetup& setup);

@@ -80,6 +80,17 @@ void FakePlatform::request_restart() {
   restart_ = true;
 }
 
+Result<ProcessId> FakePlatform::start_program(const std::filesystem::path& /*program*/,
+                                              const std::vector<std::string>& /*args*/) {
+  return fail("tests start no programs through the fake platform");
+}
+
+bool FakePlatform::program_running(ProcessId /*process*/) {
+  return false;
+}
+
+void FakePlatform::stop_program(ProcessId /*process*/) {}
+
 bool FakePlatform::restart_requested() const {
   std::lock_guard lock(mutex_);
   return restart_;

@@ -28,6 +28,10 @@ class FakePlatform final : public Platform {
   Result<void> replace_file(const std::filesystem::path& target,
                             const std::filesystem::path& replacement) override;
   void request_restart() override;
+  Result<ProcessId> start_program(const std::filesystem::path& program,
+                                  const std::vector<std::string>& args) override;
+  bool program_running(ProcessId process) override;
+  void stop_program(ProcessId process) override;
 
   struct GameStart {
     std::filesystem::path exe;

@@ -79,16 +79,19 @@ hm::Result<Fault> fault_from_json(const hm::Json& value) {
     }
     fault.redirect_to = *target;
   }
-  if (value.contains("ignore_range")) {
-    auto ignore = hm::member_bool(value, "ignore_range");
-    if (!ignore) {
-      return hm::fail(ignore.error().text);
+  for (auto [name, target] :
+       {std::pair{"ignore_range", &fault.ignore_range}, std::pair{"no_length", &fault.no_length}}) {
+    if (value.contains(name)) {
+      auto flag = hm::member_bool(value, name);
+      if (!flag) {
+        return hm::fail(flag.error().text);
+      }
+      *target = *flag;
     }
-    fault.ignore_range = *ignore;
   }
   for (auto [name, target] :
        {std::pair{"cut_after", &fault.cut_after}, std::pair{"flip_at", &fault.flip_at},
-        std::pair{"times", &fault.times}}) {
+        std::pair{"bytes_per_second", &fault.bytes_per_second}, std::pair{"times", &fault.times}}) {
     auto number = optional_u64(value, name);
     if (!number) {
       return hm::fail(number.error().text);
@@ -126,6 +129,12 @@ hm::Json fault_to_json(const Fault& fault) {
   }
   if (fault.ignore_range) {
     value["ignore_range"] = true;
+  }
+  if (fault.no_length) {
+    value["no_length"] = true;
+  }
+  if (fault.bytes_per_second) {
+    value["bytes_per_second"] = *fault.bytes_per_second;
   }
   if (!fault.redirect_to.empty()) {
     value["redirect_to"] = fault.redirect_to;

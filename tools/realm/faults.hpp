@@ -30,6 +30,8 @@ struct Fault {
   std::optional<std::uint64_t> cut_after{};          // close the connection after N body bytes
   std::optional<std::uint64_t> flip_at{};            // invert the byte at this offset of the file
   bool ignore_range = false;                         // answer 200 with the whole file
+  bool no_length = false;                            // send the body without Content-Length
+  std::optional<std::uint64_t> bytes_per_second{};   // send the body no faster than this
   std::string redirect_to{};                         // 302 to this origin + the same path
   std::optional<std::uint64_t> times{};              // only the first N matching requests
 };

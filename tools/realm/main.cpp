@@ -45,7 +45,7 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
       Writes a deterministic fake client of about BYTES; --unpatched gives a stock Wow.exe.
   fault --root DIR --path PATH [--status N --body TEXT] [--stall-before-answer-ms N]
         [--stall-before-body-ms N] [--cut-after N] [--flip-at N] [--ignore-range]
-        [--redirect-to ORIGIN] [--times N]
+        [--no-length] [--bytes-per-second N] [--redirect-to ORIGIN] [--times N]
       Adds a fault to DIR/faults.json; a running serve applies it from the next request.
       PATH is exact, or a prefix when it ends in '*'. --times N: only the first N requests
       (counted again whenever faults.json changes).
@@ -197,7 +197,7 @@ int run_sample_client(const Arguments& arguments) {
 hm::Result<hm::Json> fault_from_arguments(const Arguments& arguments) {
   hm::Json value{{"path", arguments.option("path").value_or("")}};
   for (std::string name : {"status", "stall-before-answer-ms", "stall-before-body-ms", "cut-after",
-                           "flip-at", "times"}) {
+                           "flip-at", "bytes-per-second", "times"}) {
     if (auto text = arguments.option(name)) {
       auto parsed = number(text);
       if (!parsed) {
@@ -212,8 +212,11 @@ hm::Result<hm::Json> fault_from_arguments(const Arguments& arguments) {
       value[name == "body" ? "body" : "redirect_to"] = *text;
     }
   }
-  if (arguments.flag("ignore-range")) {
-    value["ignore_range"] = true;
+  for (std::string name : {"ignore-range", "no-length"}) {
+    if (arguments.flag(name)) {
+      std::ranges::replace(name, '-', '_');
+      value[name] = true;
+    }
   }
   auto fault = hm::realm::fault_from_json(value);
   if (!fault) {
@@ -280,7 +283,7 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return command.empty() ? 2 : 0;
   }
-  Arguments arguments = parse(argc, argv, {"unpatched", "ignore-range", "clear"});
+  Arguments arguments = parse(argc, argv, {"unpatched", "ignore-range", "no-length", "clear"});
   if (!arguments.problem.empty()) {
     return usage_error(arguments.problem);
   }

@@ -369,42 +369,66 @@ struct RealmServer::Impl {
     auto buffer = std::make_shared<std::vector<char>>(kPieceBytes);
     auto body_fault = std::make_shared<std::optional<Fault>>(fault);
     Faults* hook = &faults;
-    response.set_content_provider(
-        length, source->content_type,
-        [source, buffer, body_fault, hook, first = bytes.first](
-            std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
-          const std::optional<Fault>& f = *body_fault;
-          if (offset == 0 && f && f->stall_before_body.count() > 0) {
-            hook->stall(f->stall_before_body);
-          }
-          std::uint64_t count = std::min<std::uint64_t>(wanted, buffer->size());
-          if (f && f->cut_after) {
-            if (offset >= *f->cut_after) {
-              return false;
+    auto started = std::make_shared<std::chrono::steady_clock::time_point>();
+    auto piece = [source, buffer, body_fault, hook, started, first = bytes.first](
+                     std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+      const std::optional<Fault>& f = *body_fault;
+      if (offset == 0 && f && f->stall_before_body.count() > 0) {
+        hook->stall(f->stall_before_body);
+      }
+      if (offset == 0) {
+        *started = std::chrono::steady_clock::now();
+      }
+      std::uint64_t count = std::min<std::uint64_t>(wanted, buffer->size());
+      if (f && f->bytes_per_second && *f->bytes_per_second > 0) {
+        // Small pieces, each sent once the pace allows it.
+        const std::uint64_t rate = *f->bytes_per_second;
+        count = std::min<std::uint64_t>(count, std::max<std::uint64_t>(1, rate / 20));
+        const auto due = *started + std::chrono::microseconds((offset + count) * 1'000'000 / rate);
+        if (const auto now = std::chrono::steady_clock::now(); due > now) {
+          hook->stall(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+        }
+      }
+      if (f && f->cut_after) {
+        if (offset >= *f->cut_after) {
+          return false;
+        }
+        count = std::min<std::uint64_t>(count, *f->cut_after - offset);
+      }
+      std::uint64_t position = first + offset;
+      if (source->file) {
+        ssize_t got =
+            ::pread(source->file->fd, buffer->data(), count, static_cast<off_t>(position));
+        if (got <= 0) {
+          return false;
+        }
+        count = static_cast<std::uint64_t>(got);
+      } else {
+        std::copy_n(source->text.data() + position, count, buffer->data());
+      }
+      if (f && f->flip_at && *f->flip_at >= position && *f->flip_at < position + count) {
+        (*buffer)[*f->flip_at - position] ^= static_cast<char>(0xFF);
+      }
+      if (!sink.write(buffer->data(), count)) {
+        return false;
+      }
+      body_bytes_sent += count;
+      return true;
+    };
+    if (fault && fault->no_length) {
+      response.set_chunked_content_provider(
+          source->content_type,
+          [piece, length](std::size_t offset, httplib::DataSink& sink) {
+            if (offset >= length) {
+              sink.done();
+              return true;
             }
-            count = std::min<std::uint64_t>(count, *f->cut_after - offset);
-          }
-          std::uint64_t position = first + offset;
-          if (source->file) {
-            ssize_t got =
-                ::pread(source->file->fd, buffer->data(), count, static_cast<off_t>(position));
-            if (got <= 0) {
-              return false;
-            }
-            count = static_cast<std::uint64_t>(got);
-          } else {
-            std::copy_n(source->text.data() + position, count, buffer->data());
-          }
-          if (f && f->flip_at && *f->flip_at >= position && *f->flip_at < position + count) {
-            (*buffer)[*f->flip_at - position] ^= static_cast<char>(0xFF);
-          }
-          if (!sink.write(buffer->data(), count)) {
-            return false;
-          }
-          body_bytes_sent += count;
-          return true;
-        },
-        [in_flight](bool) {});
+            return piece(offset, length - offset, sink);
+          },
+          [in_flight](bool) {});
+      return;
+    }
+    response.set_content_provider(length, source->content_type, piece, [in_flight](bool) {});
   }
 };
 

@@ -265,6 +265,30 @@ TEST_F(RealmServerTest, FaultsChangeTheAnswerOfTheirPath) {
   }
 }
 
+TEST_F(RealmServerTest, BodiesWithoutLengthOrPacedArriveWhole) {
+  struct Case {
+    std::string name;
+    hm::realm::Fault fault;
+    bool length_announced;
+  };
+  std::string path(kFile);
+  const auto pace = static_cast<std::uint64_t>(file_.size()) * 20;  // a twentieth of a second
+  for (const Case& c : {Case{"no length", {.path = path, .no_length = true}, false},
+                        Case{"paced", {.path = path, .bytes_per_second = pace}, true},
+                        Case{"paced without length",
+                             {.path = path, .no_length = true, .bytes_per_second = pace},
+                             false}}) {
+    SCOPED_TRACE(c.name);
+    server_->faults().clear();
+    server_->faults().add(c.fault);
+    HttpsReply reply = get_with_token(kFile, {});
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.result, CURLE_OK);
+    EXPECT_EQ(reply.headers.contains("content-length"), c.length_announced);
+    EXPECT_TRUE(reply.body == file_) << reply.body.size() << " bytes";
+  }
+}
+
 TEST_F(RealmServerTest, FaultWithTimesAppliesToTheFirstRequestsOnly) {
   server_->faults().add({.path = "/api/status", .status = 503, .times = 2});
   std::vector<long> statuses;

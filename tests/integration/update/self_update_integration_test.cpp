@@ -1,19 +1,23 @@
 // self_update end to end against the dev realm over HTTPS: a bundle published and signed by
 // hollowmere-realm's publish-launcher (Debian's minisign) is found, downloaded, verified and
 // installed into a bundle layout under a throwaway home, and every tampered package is refused
-// with the installed version, `current` and the job slot left as they were.
+// with the installed version, `current` and the job slot left as they were. The new version's
+// first start is watched with real programs: one that fails is rolled back and skipped once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "base/atomic_write.hpp"
 #include "commands/commands.hpp"
 #include "integration/site/realm_fixture.hpp"
+#include "platform/linux.hpp"
 #include "realm/launcher_signing.hpp"
 #include "realm/publish_launcher.hpp"
 #include "support/tar_gz.hpp"
 #include "update/base64.hpp"
+#include "update/first_start.hpp"
 
 namespace hm {
 namespace {
@@ -194,6 +198,75 @@ TEST_F(SelfUpdateRealmTest, ACheckFailureIsTheUpdatersOwnTextAndNoEvent) {
   EXPECT_EQ(result.error().text, "Неверный номер версии лаунчера «next»: обновления нет.");
   EXPECT_TRUE(fixture().events.sent().empty());
   EXPECT_FALSE(context().state.jobs.busy());
+}
+
+// A bundle of 0.6.0 whose window is `program` (a shell script), published and installed by
+// self_update; then the kept 0.5.4 starts it and watches its first start.
+TEST_F(SelfUpdateRealmTest, ANewVersionThatDoesNotStartIsRolledBackAndSkippedOnce) {
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  struct Case {
+    std::string name;
+    std::string program;
+    int mode;
+    seconds clock_step;  // how far the clock moves at each wait of the watch
+    FirstStart outcome;
+  };
+  const std::vector<Case> cases{
+      {"exits at once", "#!/bin/sh\nexit 3\n", 0755, seconds{0}, FirstStart::kKeptStarts},
+      {"cannot be executed", "#!/bin/sh\nexit 0\n", 0644, seconds{0}, FirstStart::kKeptStarts},
+      {"shows no page within 30 s", "#!/bin/sh\nexec sleep 600\n", 0755, seconds{31},
+       FirstStart::kKeptStarts},
+      {"shows its page and ends later",
+       "#!/bin/sh\n: > \"$(dirname \"$0\")/../.started\"\nexit 0\n", 0755, seconds{0},
+       FirstStart::kNewRuns},
+  };
+  // Every run is a new launcher process, with a job slot of its own.
+  const auto run_self_update = [this] {
+    AppState state;
+    Context run{state, fixture().platform, fixture().realm, fixture().events, Tunables{}};
+    return dispatch(run, "self_update", Json(nullptr));
+  };
+  LinuxPlatform platform({});
+  const BundleLayout kept{root_, "0.5.4", "bin/hollowmere"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directory_symlink("versions/0.5.4", root_ / ".reset");
+    fs::rename(root_ / ".reset", root_ / "current");
+    test::TarGz().file("bin/hollowmere", c.program, c.mode).write(realm_dir() / "failing.tar.gz");
+    ASSERT_TRUE(realm::publish_launcher(realm_dir(), realm_dir() / "failing.tar.gz",
+                                        keys_->secret_key, "0.6.0"));
+    auto updated = run_self_update();
+    ASSERT_TRUE(updated) << updated.error().text;
+    ASSERT_EQ(current_target(), "versions/0.6.0");
+
+    auto clock_now = std::chrono::steady_clock::time_point{};
+    const StartClock clock{[&] { return clock_now; },
+                           [&](milliseconds pause) {
+                             std::this_thread::sleep_for(pause);
+                             clock_now += c.clock_step;
+                           }};
+    auto started = watch_first_start(platform, kept, {"--automation"}, clock);
+    ASSERT_TRUE(started) << started.error().text;
+    EXPECT_EQ(*started, c.outcome);
+    if (c.outcome == FirstStart::kNewRuns) {
+      EXPECT_EQ(current_target(), "versions/0.6.0");
+      fs::remove_all(root_ / "versions/0.6.0");
+      continue;
+    }
+    EXPECT_EQ(current_target(), "versions/0.5.4");
+    EXPECT_FALSE(fs::exists(root_ / "versions/0.6.0"));
+    // The kept version skips the failed one at its next check, and only then.
+    const auto events_before = fixture().events.sent().size();
+    auto skipped = run_self_update();
+    ASSERT_TRUE(skipped) << skipped.error().text;
+    EXPECT_EQ(fixture().events.sent().size(), events_before);
+    EXPECT_EQ(current_target(), "versions/0.5.4");
+    auto again = run_self_update();
+    ASSERT_TRUE(again) << again.error().text;
+    EXPECT_EQ(current_target(), "versions/0.6.0");
+    fs::remove_all(root_ / "versions/0.6.0");
+  }
 }
 
 }  // namespace
