@@ -15,6 +15,8 @@ TEST(ServerError, WordsTheReplyAsThePlayerSeesIt) {
   const std::vector<Case> cases{
       {500, R"({"detail":"База недоступна"})", "База недоступна"},
       {401, R"({"detail":""})", ""},
+      {500, R"({"detail":"Сайт закрыт\nSET realmList \"x\"\u0000"})",
+       "Сайт закрыт\\u000ASET realmList \"x\"\\u0000"},
       {503, "<html>down</html>",
        "Сервер ответил ошибкой 503 Service Unavailable. Попробуйте позже."},
       {599, "", "Сервер ответил ошибкой 599 <unknown status code>. Попробуйте позже."},
