@@ -108,7 +108,8 @@ Error server_error(long status, std::string_view body) {
 }
 
 Error bad_reply_error(std::string_view description) {
-  return {ErrorCode::kServer, "Неверный ответ сервера: " + std::string(description)};
+  // The description may quote the reply's bytes (a parser's "last read" token).
+  return {ErrorCode::kServer, "Неверный ответ сервера: " + escape_control_characters(description)};
 }
 
 }  // namespace hm

@@ -31,6 +31,11 @@ TEST(ServerError, WordsTheReplyAsThePlayerSeesIt) {
   }
 }
 
+TEST(BadReplyError, EscapesTheControlCharactersOfTheReplyItQuotes) {
+  EXPECT_EQ(bad_reply_error("syntax error; last read: '\"a\x7F\x01'").text,
+            "Неверный ответ сервера: syntax error; last read: '\"a\\u007F\\u0001'");
+}
+
 TEST(StatusText, GivesTheRegisteredPhraseOrTheUnknownMarker) {
   EXPECT_EQ(status_text(200), "200 OK");
   EXPECT_EQ(status_text(206), "206 Partial Content");
