@@ -48,12 +48,17 @@ bool plain(std::string_view text) {
          std::ranges::all_of(text, [](char c) { return c > ' ' && c < 0x7F && c != '"'; });
 }
 
-// Every line after the edit was there before or is one of `written`.
+// Every line after the edit was there before or is one of `written` (as the reader decodes it:
+// a value that is not UTF-8 reads back with U+FFFD in place of its faults).
 void check_no_line_added(const std::vector<std::string>& before,
                          const std::set<std::string>& written) {
   const std::set<std::string> old(before.begin(), before.end());
+  std::set<std::string> ours;
+  for (const auto& line : written) {
+    ours.insert(hm::to_valid_utf8(line));
+  }
   for (const auto& line : hm::read_wtf_lines(client())) {
-    check(old.contains(line) || written.contains(line), "no input adds a line of its own");
+    check(old.contains(line) || ours.contains(line), "no input adds a line of its own");
   }
 }
 

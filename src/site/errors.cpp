@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "base/unicode.hpp"
+
 namespace hm {
 
 namespace {
@@ -97,7 +99,8 @@ Error server_error(long status, std::string_view body) {
   const Json parsed = Json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_object()) {
     if (auto detail = parsed.find("detail"); detail != parsed.end() && detail->is_string()) {
-      return {ErrorCode::kServer, detail->get<std::string>()};
+      // The site's own words, shown as they are but for control characters.
+      return {ErrorCode::kServer, escape_control_characters(detail->get<std::string>())};
     }
   }
   return {ErrorCode::kServer,
@@ -105,7 +108,8 @@ Error server_error(long status, std::string_view body) {
 }
 
 Error bad_reply_error(std::string_view description) {
-  return {ErrorCode::kServer, "Неверный ответ сервера: " + std::string(description)};
+  // The description may quote the reply's bytes (a parser's "last read" token).
+  return {ErrorCode::kServer, "Неверный ответ сервера: " + escape_control_characters(description)};
 }
 
 }  // namespace hm

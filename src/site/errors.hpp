@@ -29,7 +29,8 @@ std::string status_text(long status);
 // Code: server.
 Error server_error(long status, std::string_view body);
 
-// A 2xx reply that could not be read or decoded. Code: server.
+// A 2xx reply that could not be read or decoded; control characters in the description are
+// escaped. Code: server.
 Error bad_reply_error(std::string_view description);
 
 }  // namespace hm

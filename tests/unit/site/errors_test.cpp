@@ -15,6 +15,8 @@ TEST(ServerError, WordsTheReplyAsThePlayerSeesIt) {
   const std::vector<Case> cases{
       {500, R"({"detail":"База недоступна"})", "База недоступна"},
       {401, R"({"detail":""})", ""},
+      {500, R"({"detail":"Сайт закрыт\nSET realmList \"x\"\u0000"})",
+       "Сайт закрыт\\u000ASET realmList \"x\"\\u0000"},
       {503, "<html>down</html>",
        "Сервер ответил ошибкой 503 Service Unavailable. Попробуйте позже."},
       {599, "", "Сервер ответил ошибкой 599 <unknown status code>. Попробуйте позже."},
@@ -27,6 +29,11 @@ TEST(ServerError, WordsTheReplyAsThePlayerSeesIt) {
     EXPECT_EQ(server_error(c.status, c.body), (Error{ErrorCode::kServer, c.text}))
         << c.status << " " << c.body;
   }
+}
+
+TEST(BadReplyError, EscapesTheControlCharactersOfTheReplyItQuotes) {
+  EXPECT_EQ(bad_reply_error("syntax error; last read: '\"a\x7F\x01'").text,
+            "Неверный ответ сервера: syntax error; last read: '\"a\\u007F\\u0001'");
 }
 
 TEST(StatusText, GivesTheRegisteredPhraseOrTheUnknownMarker) {
