@@ -135,10 +135,11 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
 }
 
 // Opens the launcher window for one test: a fresh HOME (or the given one), the given realm (or none: the compiled-in
-// origin, which the tests never reach), extra environment such as HOLLOWMERE_TEST_PICK_DIR.
+// origin, which the tests never reach), extra environment such as HOLLOWMERE_TEST_PICK_DIR, and the window program
+// (the build's, or a copy installed elsewhere).
 // After the test its last state is saved to build/e2e-screens/<test>.png, checked with axe-core,
 // and the window closed.
-export async function openWindow(t, { realm, home, env = {} } = {}) {
+export async function openWindow(t, { realm, home, env = {}, binary = WINDOW } = {}) {
   home ??= await freshDir(t, 'home');
   const port = await freePort();
   // The window inherits WebKitWebDriver's environment; nothing of the caller's launcher settings.
@@ -161,7 +162,7 @@ export async function openWindow(t, { realm, home, env = {} } = {}) {
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities({
       browserName: APPLICATION,
-      'webkitgtk:browserOptions': { binary: WINDOW, args: ['--automation'] },
+      'webkitgtk:browserOptions': { binary, args: ['--automation'] },
     })
     .build();
   // Every test's last state is also checked for accessibility, whatever the test looked at.
