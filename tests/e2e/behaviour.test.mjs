@@ -118,6 +118,8 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   await screenshot(second.driver, 'download finished');
 
   // «Проверить файлы» runs the check again and closes with the same sentence
+  // as a player would, opens the client fold first when the fitting of the rail shut it
+  if (!(await p.isOpen('client'))) await p.press('client-toggle');
   await p.recordLines();
   await p.press('verify');
   await p.until('the check to run and end', async () => {
