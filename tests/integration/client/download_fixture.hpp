@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "base/sha256.hpp"
+#include "client/client_url.hpp"
 #include "commands/commands.hpp"
 #include "realm/demo_realm.hpp"
 #include "realm/publish.hpp"
 #include "realm/realm_server.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_context.hpp"
+#include "transfer/fetcher.hpp"
 #include "wow/local_state.hpp"
 
 namespace hm::test {
@@ -106,6 +109,17 @@ class DownloadTest : public ::testing::Test {
 
   std::filesystem::path client() { return fixture_->platform.default_install_dir(); }
   LocalState state() { return load_state(client()); }
+
+  // The transfer of one published client file into the client folder, as the download makes it.
+  TransferItem client_item(const std::string& name, const std::string& bytes) {
+    return {name,
+            client_file_url(fixture_->realm.site_origin, name),
+            context().state.config().token,
+            client() / (name + ".part"),
+            client() / name,
+            bytes.size(),
+            sha256_hex(bytes)};
+  }
 
   // Requests for client files since the server started, oldest first (paths without "/client/").
   std::vector<realm::RecordedRequest> file_requests() {

@@ -5,8 +5,6 @@
 #include <atomic>
 #include <future>
 
-#include "base/sha256.hpp"
-#include "client/client_url.hpp"
 #include "download_fixture.hpp"
 #include "site/http.hpp"
 #include "transfer/fetcher.hpp"
@@ -24,13 +22,7 @@ TEST_F(FetchStopTest, PauseOrAbandonEndsAStalledTransfer) {
   publish({{name, bytes}});
   // The limits are far longer than the test's deadline: only the stop can end it in time.
   context().tunables.read_timeout = 30s;
-  const TransferItem item{name,
-                          client_file_url(fixture().realm.site_origin, name),
-                          context().state.config().token,
-                          client() / (name + ".part"),
-                          client() / name,
-                          bytes.size(),
-                          sha256_hex(bytes)};
+  const TransferItem item = client_item(name, bytes);
 
   struct Case {
     const char* name;

@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "base/sha256.hpp"
-#include "client/client_url.hpp"
 #include "download_fixture.hpp"
 #include "site/http.hpp"
 #include "transfer/fetcher.hpp"
@@ -44,13 +42,7 @@ TEST_F(PacedSocketTest, TheReceiveBufferHoldsAQuarterSecondOfTheTransfersShare) 
   std::filesystem::create_directories(client() / "Data");
   const std::string origin = fixture().realm.site_origin;
   const int port = std::stoi(origin.substr(origin.rfind(':') + 1));
-  const TransferItem item{name,
-                          client_file_url(origin, name),
-                          context().state.config().token,
-                          client() / (name + ".part"),
-                          client() / name,
-                          bytes.size(),
-                          sha256_hex(bytes)};
+  const TransferItem item = client_item(name, bytes);
 
   struct Case {
     std::uint64_t pace;
