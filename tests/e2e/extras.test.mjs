@@ -82,6 +82,8 @@ async function row(driver, id = ID) {
 // when the fitting of the rail has shut it.
 async function tick(driver, p, id = ID) {
   await openExtras(p);
+  // the boxes stay disabled until the page has redrawn after the last job; a click then is lost
+  await p.until(`the box of ${id} to take a click`, async () => (await row(driver, id)).enabled);
   await (await row(driver, id)).box.click();
 }
 
