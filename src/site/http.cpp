@@ -104,7 +104,7 @@ struct Transfer {
   const HttpClient::ChunkHandler* on_chunk = nullptr;
   const HttpClient::StopCheck* stop = nullptr;
   std::chrono::milliseconds read_timeout{};
-  std::size_t receive_buffer = 0;
+  ReceiveBuffer receive_buffer;
   HttpReplyHead head;
   bool head_delivered = false;
   bool aborted = false;
@@ -159,18 +159,26 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 // wrong.
 int on_socket(void* user, curl_socket_t fd, curlsocktype purpose) {
   const auto& transfer = *static_cast<const Transfer*>(user);
-  if (purpose == CURLSOCKTYPE_IPCXN && transfer.receive_buffer > 0) {
-    cap_receive_buffer(fd, transfer.receive_buffer);
+  if (purpose == CURLSOCKTYPE_IPCXN && transfer.receive_buffer.bytes_per_second > 0) {
+    cap_receive_buffer(fd, transfer.receive_buffer.least);
   }
   return CURL_SOCKOPT_OK;
 }
 
 // The read clock starts once the connection (TLS included) stands; before that the connection
-// limit applies.
+// limit applies. A paced transfer's buffer is sized again for the round trip measured so far.
 int on_connected(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, int /*local_port*/) {
   auto& transfer = *static_cast<Transfer*>(user);
   transfer.connected = true;
   transfer.touch();
+  curl_socket_t fd = CURL_SOCKET_BAD;
+  if (transfer.receive_buffer.bytes_per_second > 0 &&
+      curl_easy_getinfo(transfer.curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK &&
+      fd != CURL_SOCKET_BAD) {
+    if (auto round_trip = round_trip_time(fd)) {
+      cap_receive_buffer(fd, receive_buffer_bytes(transfer.receive_buffer, *round_trip));
+    }
+  }
   return CURL_PREREQFUNC_OK;
 }
 

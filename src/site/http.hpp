@@ -17,6 +17,7 @@
 #include "base/json.hpp"
 #include "base/result.hpp"
 #include "core/context.hpp"
+#include "site/receive_buffer.hpp"
 
 namespace hm {
 
@@ -38,9 +39,9 @@ struct HttpRequest {
   // send() stops reading a longer body (TransportFailure::kTooLarge); stream() hands over any
   // length.
   std::size_t max_body = kMaxDocumentBytes;
-  // When set, a new connection's socket receive buffer is capped at about this many bytes, so the
-  // kernel holds little the reader has not taken (a paced transfer); 0 leaves the kernel's own.
-  std::size_t receive_buffer = 0;
+  // A paced transfer's socket receive buffer (see receive_buffer.hpp); unset leaves the kernel's
+  // own.
+  ReceiveBuffer receive_buffer;
 };
 
 // The status line and headers of the final reply (after redirects).

@@ -211,14 +211,15 @@ std::string corrupted_file_text(std::string_view name) {
   return "Файл " + std::string(name) + " пришёл повреждённым.";
 }
 
-std::size_t paced_receive_buffer(const FetchJob& job) {
+ReceiveBuffer paced_receive_buffer(const FetchJob& job) {
   if (job.pacer == nullptr || job.pace_bytes_per_second == 0) {
-    return 0;
+    return {};
   }
   const std::uint64_t share =
       job.pace_bytes_per_second / std::max<std::size_t>(job.pace_sharers, 1);
-  const std::uint64_t credit = share * Pacer::kCredit.count() / 1000;
-  return static_cast<std::size_t>(std::max<std::uint64_t>(credit, kMinReceiveBuffer));
+  return {
+      .bytes_per_second = share,
+      .least = static_cast<std::size_t>(std::max<std::uint64_t>(share / 16, kMinReceiveBuffer))};
 }
 
 Result<void> fetch_file(const FetchJob& job) {

@@ -43,17 +43,17 @@ struct FetchJob {
   std::function<void()> restart;
   Pacer* pacer = nullptr;                   // the process's shared pace; none is unpaced
   std::uint64_t pace_bytes_per_second = 0;  // 0 is unpaced
-  // How many transfers share the pace. While paced, the socket holds about the pacer's catch-up
-  // credit (a quarter of a second) of this transfer's share ahead of the reader, at least
-  // kMinReceiveBuffer: enough to keep the pace over a link of up to 250 ms round trip, and a
-  // pause or a kill throws away little of what the server already sent.
+  // How many transfers share the pace. While paced, the socket holds two round trips of this
+  // transfer's share ahead of the reader, at least 1/16 s of it and kMinReceiveBuffer: it keeps
+  // the pace on a distant link, and a pause or a kill throws away little of what the server
+  // already sent.
   std::size_t pace_sharers = 1;
 };
 
 inline constexpr std::size_t kMinReceiveBuffer = 64 * 1024;
 
-// The socket receive buffer of a paced transfer; 0 (the kernel's own) when unpaced.
-std::size_t paced_receive_buffer(const FetchJob& job);
+// The socket receive buffer of a paced transfer; none (the kernel's own) when unpaced.
+ReceiveBuffer paced_receive_buffer(const FetchJob& job);
 
 // The player's sentence for a file that failed its digest, without the marker.
 std::string corrupted_file_text(std::string_view name);

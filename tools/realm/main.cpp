@@ -34,8 +34,8 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
         export HOLLOWMERE_ORIGIN=https://127.0.0.1:PORT
         export HOLLOWMERE_CA_FILE=DIR/tls/ca.pem
         export HOLLOWMERE_RAW_FILE_ORIGIN=https://127.0.0.1:RAW_PORT
-      then logs one line per request on stderr ("raw " before the raw-file host's). Stops on
-      SIGINT or SIGTERM.
+      then logs one line per request on stderr: method, path, status and the body bytes the
+      client received ("raw " before the raw-file host's). Stops on SIGINT or SIGTERM.
   publish DIR/client
       Writes DIR/manifest.json (every file but _extras and hidden ones, with size and SHA-256)
       and fills the file records of DIR/client/_extras/extras.json: site files from

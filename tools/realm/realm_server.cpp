@@ -19,6 +19,7 @@
 
 #include "base/json.hpp"
 #include "realm/accounts.hpp"
+#include "realm/delivered_bytes.hpp"
 #include "realm/file_stamp.hpp"
 #include "realm/sessions.hpp"
 #include "realm/tls.hpp"
@@ -35,9 +36,26 @@ constexpr std::string_view kWrongLogin = "Неверное имя пользов
 constexpr std::string_view kBadLoginRequest = "Неверный запрос: нужны username и password.";
 constexpr std::string_view kNoSession = "Сессия устарела, войдите снова.";
 
-// The body bytes the current request's worker thread has handed to the connection; the request
-// log reports these, so a reply cut short by its client counts what really went out.
-thread_local std::uint64_t body_bytes_sent = 0;
+// The body of the reply the current worker thread is sending: the bytes handed to the
+// connection, the length it should have, and the connection's socket with its acknowledged-byte
+// count when the body started. The request log reports what the client really received.
+struct BodyProgress {
+  std::uint64_t handed = 0;
+  std::uint64_t length = 0;
+  int socket = -1;
+  std::optional<std::uint64_t> acknowledged_at_start;
+
+  // A reply cut short (the client was killed or paused) counts only the bytes its client
+  // acknowledged: the rest sat in this server's send buffer and never crossed the wire.
+  std::uint64_t delivered() const {
+    if (handed >= length || !acknowledged_at_start) {
+      return handed;
+    }
+    std::optional<std::uint64_t> now = bytes_acknowledged(socket);
+    return now ? std::min(handed, *now - *acknowledged_at_start) : handed;
+  }
+};
+thread_local BodyProgress body_progress;
 
 // An open file that closes itself when the last body piece that reads it is gone.
 struct OpenFile {
@@ -213,7 +231,7 @@ struct RealmServer::Impl {
               const std::string& body) {
     // Ranges are ours to apply (faults may ignore them); httplib must not cut the body again.
     const_cast<httplib::Request&>(request).ranges.clear();
-    body_bytes_sent = 0;
+    body_progress = {};
     RecordedRequest recorded{request.method, request.path, {}};
     for (const auto& [name, value] : request.headers) {
       recorded.headers.emplace_back(name, value);
@@ -370,7 +388,9 @@ struct RealmServer::Impl {
     auto body_fault = std::make_shared<std::optional<Fault>>(fault);
     Faults* hook = &faults;
     auto started = std::make_shared<std::chrono::steady_clock::time_point>();
-    auto piece = [source, buffer, body_fault, hook, started, first = bytes.first](
+    body_progress.length = length;
+    auto piece = [source, buffer, body_fault, hook, started, first = bytes.first,
+                  ports = std::pair(request.local_port, request.remote_port)](
                      std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
       const std::optional<Fault>& f = *body_fault;
       if (offset == 0 && f && f->stall_before_body.count() > 0) {
@@ -378,6 +398,8 @@ struct RealmServer::Impl {
       }
       if (offset == 0) {
         *started = std::chrono::steady_clock::now();
+        body_progress.socket = connection_socket(ports.first, ports.second);
+        body_progress.acknowledged_at_start = bytes_acknowledged(body_progress.socket);
       }
       std::uint64_t count = std::min<std::uint64_t>(wanted, buffer->size());
       if (f && f->bytes_per_second && *f->bytes_per_second > 0) {
@@ -412,7 +434,7 @@ struct RealmServer::Impl {
       if (!sink.write(buffer->data(), count)) {
         return false;
       }
-      body_bytes_sent += count;
+      body_progress.handed += count;
       return true;
     };
     if (fault && fault->no_length) {
@@ -492,7 +514,8 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start_serving(
   });
   if (self->log) {
     server.set_logger([self](const httplib::Request& request, const httplib::Response& response) {
-      std::uint64_t bytes = response.body.empty() ? body_bytes_sent : response.body.size();
+      std::uint64_t bytes =
+          response.body.empty() ? body_progress.delivered() : response.body.size();
       self->log(request.method + " " + request.path + " " + std::to_string(response.status) + " " +
                 std::to_string(bytes));
     });

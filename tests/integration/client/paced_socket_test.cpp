@@ -1,5 +1,5 @@
-// A paced transfer caps its socket's receive buffer at a quarter second of its share of the pace:
-// read back from the very socket libcurl receives on, while the transfer runs.
+// A paced transfer caps its socket's receive buffer at 1/16 s of its share of the pace (loopback's
+// round trip needs less): read back from the very socket libcurl receives on, while it runs.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,7 +35,7 @@ std::optional<int> receive_buffer_towards(int port) {
 
 class PacedSocketTest : public test::DownloadTest {};
 
-TEST_F(PacedSocketTest, TheReceiveBufferHoldsAQuarterSecondOfTheTransfersShare) {
+TEST_F(PacedSocketTest, TheReceiveBufferHoldsASixteenthOfASecondOfTheTransfersShare) {
   const std::string name = "Data/paced.MPQ";
   const std::string bytes = test::file_bytes(256 * 1024, 3);
   publish({{name, bytes}});
@@ -49,7 +49,7 @@ TEST_F(PacedSocketTest, TheReceiveBufferHoldsAQuarterSecondOfTheTransfersShare) 
     std::size_t sharers;
     int share;
   };
-  for (const Case c : {Case{8'000'000, 4, 500'000}, Case{4'000'000, 1, 1'000'000}}) {
+  for (const Case c : {Case{8'000'000, 4, 125'000}, Case{4'000'000, 1, 250'000}}) {
     std::filesystem::remove(item.part);
     auto http = http_client(context());
     ASSERT_TRUE(http) << http.error().text;
