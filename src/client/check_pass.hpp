@@ -28,6 +28,7 @@ struct VerifiedChanges {
   std::vector<std::string> dropped;
 
   void apply(LocalState& state) const;
+  [[nodiscard]] bool empty() const { return found.empty() && dropped.empty(); }
 };
 
 // Walks the manifest against the record `known`, noting in `changes` what it finds; the files

@@ -104,8 +104,10 @@ Result<void> finish(Context& context, const fs::path& client, const Manifest& ma
   if (auto written = write_realmlist(realmlist, context.realm.site_host()); !written) {
     return fail(prefixed("Не удалось записать realmlist: ", std::move(written).error()));
   }
-  static_cast<void>(
-      editor.edit([&](LocalState& state) { state.complete_manifest = manifest.generated; }));
+  if (editor.current().complete_manifest != manifest.generated) {
+    static_cast<void>(
+        editor.edit([&](LocalState& state) { state.complete_manifest = manifest.generated; }));
+  }
   std::error_code error;
   if (!fs::exists(client_file(client, manifest.exe), error)) {
     return fail(ErrorCode::kServer,
@@ -182,12 +184,16 @@ Result<void> run_download(Context& context) {
   }
   StateEditor editor(client);
   VerifiedChanges found;
-  auto checked = check_files(client, *manifest, load_state(client), found,
-                             context.state.jobs.cancel_flag(), context.events);
-  static_cast<void>(editor.edit([&](LocalState& state) {
-    state.total = manifest->total;
-    found.apply(state);
-  }));
+  const LocalState& known = editor.current();
+  auto checked = check_files(client, *manifest, known, found, context.state.jobs.cancel_flag(),
+                             context.events);
+  // A re-check of an unchanged client writes nothing.
+  if (known.total != manifest->total || !found.empty()) {
+    static_cast<void>(editor.edit([&](LocalState& state) {
+      state.total = manifest->total;
+      found.apply(state);
+    }));
+  }
   if (!checked) {
     return forward(std::move(checked));
   }

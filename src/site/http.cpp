@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -95,6 +96,19 @@ CURLcode add_extra_roots(CURL* /*curl*/, void* ssl_ctx, void* user) {
   }
   ERR_clear_error();
   return CURLE_OK;
+}
+
+// The system's roots come from libcurl's hashed certificate folder when it has one: OpenSSL then
+// reads only the issuer a server's chain names, where the bundle file costs tens of milliseconds
+// of parsing for every client (one per transfer thread). The same roots either way.
+bool system_roots_in_folder() {
+  static const bool in_folder = [] {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    std::error_code error;
+    return info->age >= CURLVERSION_NINTH && info->capath != nullptr &&
+           std::filesystem::is_directory(info->capath, error);
+  }();
+  return in_folder;
 }
 
 // What one request's callbacks share.
@@ -271,6 +285,9 @@ void HttpClient::Impl::apply_settings(Transfer& transfer, char* error_text) {
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout.count()));
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (system_roots_in_folder()) {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
+  }
   if (!extra_roots.empty()) {
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &extra_roots);

@@ -62,18 +62,30 @@ std::optional<StateEditor::Stamp> stamp_of(const fs::path& path) {
 
 }  // namespace
 
+void StateEditor::refresh() {
+  const std::optional<Stamp> stamp = stamp_of(state_path(client_dir_));
+  if (!seen_ || stamp != seen_) {
+    copy_ = load_state(client_dir_);
+    seen_ = stamp;
+  }
+}
+
+const LocalState& StateEditor::current() {
+  std::lock_guard in_process(edit_mutex());
+  EditLock between_processes(client_dir_);
+  refresh();
+  return copy_;
+}
+
 Result<void> StateEditor::edit(const StateChange& change) {
   std::lock_guard in_process(edit_mutex());
   EditLock between_processes(client_dir_);
-  const fs::path path = state_path(client_dir_);
-  if (!written_ || stamp_of(path) != written_) {
-    copy_ = load_state(client_dir_);
-  }
+  refresh();
   change(copy_);
-  written_.reset();
+  seen_.reset();
   auto saved = save_state(client_dir_, copy_);
   if (saved) {
-    written_ = stamp_of(path);
+    seen_ = stamp_of(state_path(client_dir_));
   }
   return saved;
 }

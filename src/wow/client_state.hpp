@@ -20,11 +20,14 @@ using StateChange = std::function<void(LocalState& state)>;
 // file starts from the default record. The error is the save's.
 Result<void> edit_state(const std::filesystem::path& client_dir, const StateChange& change);
 
-// edit_state for one writer that edits often (a download saves once a second): while the file is
-// still the one this editor last wrote, its copy in memory stands in for reading it again.
+// edit_state for one writer that reads and edits often (a download saves once a second): while
+// the file is still the one this editor last read or wrote, its copy in memory stands in for
+// reading it again.
 class StateEditor {
  public:
   explicit StateEditor(std::filesystem::path client_dir) : client_dir_(std::move(client_dir)) {}
+  // The record as it is now, read under the folder's lock; valid until this editor's next call.
+  const LocalState& current();
   Result<void> edit(const StateChange& change);
 
   // What identifies one version of the file: a rename puts a new file in place.
@@ -37,8 +40,11 @@ class StateEditor {
   };
 
  private:
+  // Under the lock: makes copy_ the file's record, reading it only when it changed.
+  void refresh();
+
   std::filesystem::path client_dir_;
-  std::optional<Stamp> written_;
+  std::optional<Stamp> seen_;  // the version of the file that copy_ holds
   LocalState copy_;
 };
 
