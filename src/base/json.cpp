@@ -2,6 +2,7 @@
 // repeated members and deep nesting as it goes, so that the time is linear in the text's length.
 #include "base/json.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace hm {
@@ -20,6 +21,8 @@ class StrictBuilder {
   using String = typename JsonType::string_t;
   using Binary = typename JsonType::binary_t;
 
+  explicit StrictBuilder(const JsonStream<JsonType>* stream = nullptr) : stream_(stream) {}
+
   bool null() { return put(nullptr); }
   bool boolean(bool value) { return put(value); }
   bool number_integer(Integer value) { return put(value); }
@@ -34,14 +37,21 @@ class StrictBuilder {
   bool end_object() { return close(); }
   bool end_array() { return close(); }
 
-  // One look-up both finds a repeated name and makes the slot the member's value goes to.
+  // One look-up both finds a repeated name and makes the slot the member's value goes to. In the
+  // streamed member the name goes with the element instead.
   bool key(String& name) {
+    if (in_stream()) {
+      element_name_ = std::move(name);
+      member_ = &element_;
+      return true;
+    }
     auto [member, added] = open_.back()->emplace(name, nullptr);
     if (!added) {
       error_ = "repeated member \"" + name + "\"";
       return false;
     }
     member_ = &member.value();
+    stream_next_ = stream_ != nullptr && open_.size() == 1 && name == stream_->member;
     return true;
   }
 
@@ -55,19 +65,28 @@ class StrictBuilder {
   JsonType take() { return std::move(root_); }
 
  private:
+  // The innermost open container is the streamed member: its elements are handed over.
+  [[nodiscard]] bool in_stream() const { return streamed_ != nullptr && open_.back() == streamed_; }
+
   template <typename Value>
   bool put(Value&& value) {
+    stream_next_ = false;  // the member named for the stream is not a container: kept as it is
+    const bool element = !open_.empty() && in_stream();
     place(std::forward<Value>(value));
-    return true;
+    return !element || hand_over();
   }
 
-  // Stores the value where it goes (the root, the member just named, or the end of the open
-  // array) and returns where it now lives.
+  // Stores the value where it goes (the root, the member just named, the end of the open array,
+  // or the element being read for the stream) and returns where it now lives.
   template <typename Value>
   JsonType* place(Value&& value) {
     if (open_.empty()) {
       root_ = JsonType(std::forward<Value>(value));
       return &root_;
+    }
+    if (in_stream()) {
+      element_ = JsonType(std::forward<Value>(value));
+      return &element_;
     }
     JsonType* parent = open_.back();
     if (parent->is_array()) {
@@ -83,13 +102,34 @@ class StrictBuilder {
       error_ = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
       return false;
     }
+    const bool streamed = std::exchange(stream_next_, false);
     // A pointer into the parent stays valid: the parent grows again only after this one closes.
     open_.push_back(place(std::move(container)));
+    if (streamed) {
+      streamed_ = open_.back();
+    }
     return true;
   }
 
   bool close() {
+    if (open_.back() == streamed_) {
+      streamed_ = nullptr;  // the streamed member ends; it is not looked for again
+    }
     open_.pop_back();
+    if (!open_.empty() && in_stream()) {
+      return hand_over();  // an element that is itself an array or an object is complete
+    }
+    return true;
+  }
+
+  bool hand_over() {
+    const std::string_view name = streamed_->is_object() ? std::string_view(element_name_) : "";
+    auto taken = stream_->take(name, std::move(element_));
+    element_ = nullptr;
+    if (!taken) {
+      error_ = taken.error().text;
+      return false;
+    }
     return true;
   }
 
@@ -97,6 +137,11 @@ class StrictBuilder {
   std::vector<JsonType*> open_;
   JsonType* member_ = nullptr;
   std::string error_;
+  const JsonStream<JsonType>* stream_;
+  bool stream_next_ = false;      // the value about to open is the streamed member
+  JsonType* streamed_ = nullptr;  // the streamed member once open
+  JsonType element_;              // the element being read for the stream
+  String element_name_;
 };
 
 std::string type_error(std::string_view name, std::string_view wanted) {
@@ -114,15 +159,13 @@ Result<const Json*> find_member(const Json& object, std::string_view name) {
   return &*it;
 }
 
-}  // namespace
-
+// Reads `text` with `builder`.
 template <typename JsonType>
-Result<JsonType> parse_json_strict(std::string_view text) {
+Result<JsonType> run_strict(std::string_view text, StrictBuilder<JsonType>& builder) {
   // The parser would skip a byte-order mark silently; JSON text has none.
   if (text.starts_with("\xEF\xBB\xBF")) {
     return fail("byte-order mark before the value");
   }
-  StrictBuilder<JsonType> builder;
   try {
     if (!JsonType::sax_parse(text, &builder)) {
       return fail(builder.error());
@@ -133,8 +176,26 @@ Result<JsonType> parse_json_strict(std::string_view text) {
   return builder.take();
 }
 
+}  // namespace
+
+template <typename JsonType>
+Result<JsonType> parse_json_strict(std::string_view text) {
+  StrictBuilder<JsonType> builder;
+  return run_strict(text, builder);
+}
+
+template <typename JsonType>
+Result<JsonType> parse_json_strict(std::string_view text, const JsonStream<JsonType>& stream) {
+  StrictBuilder<JsonType> builder(&stream);
+  return run_strict(text, builder);
+}
+
 template Result<Json> parse_json_strict<Json>(std::string_view text);
 template Result<nlohmann::json> parse_json_strict<nlohmann::json>(std::string_view text);
+template Result<Json> parse_json_strict<Json>(std::string_view text,
+                                              const JsonStream<Json>& stream);
+template Result<nlohmann::json> parse_json_strict<nlohmann::json>(
+    std::string_view text, const JsonStream<nlohmann::json>& stream);
 
 Result<std::string> member_string(const Json& object, std::string_view name) {
   auto found = find_member(object, name);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,25 @@ template <typename JsonType = Json>
 Result<JsonType> parse_json_strict(std::string_view text);
 extern template Result<Json> parse_json_strict<Json>(std::string_view text);
 extern template Result<nlohmann::json> parse_json_strict<nlohmann::json>(std::string_view text);
+
+// One large member of the top-level object (the manifest's files, the record of verified files)
+// read element by element: each element is handed to `take` as soon as it is complete and is not
+// kept, so the whole member never stands in memory twice. The member itself stays in the parsed
+// value as an empty array or object.
+template <typename JsonType>
+struct JsonStream {
+  std::string_view member;
+  // The element and its name (empty for an array's); an error stops the reading with its text.
+  // Repeated names inside the member are for `take` to refuse.
+  std::function<Result<void>(std::string_view name, JsonType&& element)> take;
+};
+
+template <typename JsonType = Json>
+Result<JsonType> parse_json_strict(std::string_view text, const JsonStream<JsonType>& stream);
+extern template Result<Json> parse_json_strict<Json>(std::string_view text,
+                                                     const JsonStream<Json>& stream);
+extern template Result<nlohmann::json> parse_json_strict<nlohmann::json>(
+    std::string_view text, const JsonStream<nlohmann::json>& stream);
 
 // Typed member access for strict records: a missing member or one of another type is an error
 // naming the member.

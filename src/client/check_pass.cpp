@@ -1,10 +1,11 @@
 // The check pass: one metadata read per file, then a digest only where the record does not vouch.
-// The digests run on every core: the largest files first, one file per worker, at most one worker
-// per core (the run's thread is one of them), so a client of large files is read at the speed of
-// the disk rather than of one core.
+// Both run on every core: the metadata reads in batches, the digests largest file first, one file
+// per worker, at most one worker per core (the run's thread is one of them), so a client of large
+// files is read at the speed of the disk rather than of one core.
 #include "client/check_pass.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -19,6 +20,41 @@ namespace hm {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs `work` on up to one thread per core, this one among them, but never on more than `most`,
+// and returns once every run of it has returned.
+void on_every_core(std::size_t most, const std::function<void()>& work) {
+  const std::size_t workers =
+      std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), most);
+  std::vector<std::jthread> helpers;
+  for (std::size_t i = 1; i < workers; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the workers already running share the rest
+    }
+  }
+  work();
+}  // the helpers join here
+
+// Every file's size and time, read on every core: on a client of many small files this is most
+// of a re-check. A file stays unread (nullopt) once `cancel` is seen.
+std::vector<std::optional<FileFacts>> read_facts(const fs::path& client_dir,
+                                                 const std::vector<ManifestFile>& files,
+                                                 const std::atomic<bool>& cancel) {
+  constexpr std::size_t kBatch = 256;
+  std::vector<std::optional<FileFacts>> facts(files.size());
+  std::atomic<std::size_t> next{0};
+  on_every_core((files.size() + kBatch - 1) / kBatch, [&] {
+    for (std::size_t start = next.fetch_add(kBatch); start < files.size() && !cancel.load();
+         start = next.fetch_add(kBatch)) {
+      for (std::size_t i = start; i < std::min(start + kBatch, files.size()); ++i) {
+        facts[i] = file_facts(client_file(client_dir, files[i].path));
+      }
+    }
+  });
+  return facts;
+}
 
 bool record_vouches(const LocalState& state, const ManifestFile& file, std::uint64_t mtime) {
   auto found = state.verified.find(file.path);
@@ -52,18 +88,7 @@ class Hashing {
   // Runs the workers (this thread among them) until every job is done or the pass is cancelled;
   // true when every job was done.
   bool run() {
-    const std::size_t workers =
-        std::min<std::size_t>(std::max(1U, std::thread::hardware_concurrency()), jobs_.size());
-    std::vector<std::jthread> helpers;
-    for (std::size_t i = 1; i < workers; ++i) {
-      try {
-        helpers.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: the workers already running share the rest
-      }
-    }
-    work();
-    helpers.clear();  // joins them
+    on_every_core(jobs_.size(), [this] { work(); });
     return finished_ == jobs_.size();
   }
 
@@ -121,13 +146,14 @@ Result<CheckOutcome> check_files(const fs::path& client_dir, const Manifest& man
   CheckOutcome outcome;
   // Each file's verdict in manifest order; a bool array, since workers write their own elements.
   auto good = std::make_unique<bool[]>(manifest.files.size());
+  const auto present = read_facts(client_dir, manifest.files, cancel);
+  if (cancel.load()) {
+    return fail(paused_error());
+  }
   std::vector<HashJob> jobs;
   for (std::size_t i = 0; i < manifest.files.size(); ++i) {
-    if (cancel.load()) {
-      return fail(paused_error());
-    }
     const ManifestFile& file = manifest.files[i];
-    const auto facts = file_facts(client_file(client_dir, file.path));
+    const std::optional<FileFacts>& facts = present[i];
     if (!facts || facts->size != file.size) {
       continue;
     }

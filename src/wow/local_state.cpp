@@ -160,19 +160,28 @@ std::string serialize_state(const LocalState& state) {
 }
 
 LocalState parse_state(std::string_view text) {
-  auto parsed = parse_json_strict<StateJson>(text);
-  if (!parsed || !parsed->is_object() || !parsed->contains("verified")) {
+  // `verified` is read entry by entry as the text goes by, straight into the record.
+  LocalState state;
+  const JsonStream<StateJson> verified{
+      .member = "verified",
+      .take = [&state](std::string_view path, StateJson&& element) -> Result<void> {
+        VerifiedFile entry;
+        if (!read_verified(element, entry) ||
+            !state.verified.emplace(std::string(path), std::move(entry)).second) {
+          return fail("a verified entry is broken or repeated");
+        }
+        return ok();
+      }};
+  auto parsed = parse_json_strict<StateJson>(text, verified);
+  if (!parsed || !parsed->is_object() || !parsed->contains("verified") ||
+      !(*parsed)["verified"].is_object()) {
     return {};
   }
   const StateJson& object = *parsed;
   auto read_u64_or_null = [](const StateJson& value, std::optional<std::uint64_t>& out) {
     return read_optional(value, out, read_u64);
   };
-  LocalState state;
   bool fine =
-      read_member(
-          object, "verified", state.verified,
-          [](const StateJson& value, auto& out) { return read_map(value, out, read_verified); }) &&
       read_member(object, "complete_manifest", state.complete_manifest, read_u64_or_null) &&
       read_member(object, "total", state.total, read_u64_or_null) &&
       read_member(object, "autologin", state.autologin, read_string_list) &&
@@ -193,7 +202,10 @@ LocalState parse_state(std::string_view text) {
                   }) &&
       read_member(object, "defaults", state.defaults, read_defaults) &&
       read_member(object, "wdb_content", state.wdb_content, read_optional_string);
-  return fine ? state : LocalState{};
+  if (!fine) {
+    return {};
+  }
+  return state;
 }
 
 LocalState load_state(const std::filesystem::path& client_dir) {

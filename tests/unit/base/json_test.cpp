@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/json.hpp"
 
@@ -78,6 +79,46 @@ TEST(ParseJsonStrict, RefusesMalformedTextWithADescription) {
     auto parsed = parse_json_strict(text);
     ASSERT_FALSE(parsed) << text;
     EXPECT_FALSE(parsed.error().text.empty()) << text;
+  }
+}
+
+// Each case: the text, the elements handed over ("name=value"), and the value left or the error.
+struct StreamCase {
+  std::string text;
+  std::vector<std::string> taken;
+  std::string outcome;
+};
+
+TEST(ParseJsonStrict, HandsOverTheStreamedMembersElementsAndKeepsEveryRule) {
+  const std::string too_deep = "nesting deeper than 64 levels";
+  const std::vector<StreamCase> cases{
+      {R"({"a":1,"s":[1,{"x":[2]},"t"],"b":{"c":2}})",
+       {"=1", R"(={"x":[2]})", R"(="t")"},
+       R"({"a":1,"s":[],"b":{"c":2}})"},
+      {R"({"s":{"p":[1,2],"q":null}})", {"p=[1,2]", "q=null"}, R"({"s":{}})"},
+      // Only a container that is a member of the top-level object is streamed.
+      {R"({"s":5,"t":[1]})", {}, R"({"s":5,"t":[1]})"},
+      {R"({"o":{"s":[1]}})", {}, R"({"o":{"s":[1]}})"},
+      {R"([{"s":[1]}])", {}, R"([{"s":[1]}])"},
+      // The rules hold inside the elements, and a refusal of `take` stops the reading.
+      {R"({"s":[{"d":1,"d":2}]})", {}, R"(repeated member "d")"},
+      {R"({"s":[)" + nested_arrays(kMaxJsonDepth - 1) + "]}", {}, too_deep},
+      {R"({"s":[1,"stop",2]})", {"=1"}, "stopped"},
+      {R"({"s":[1],"s":[2]})", {"=1"}, R"(repeated member "s")"},
+  };
+  for (const StreamCase& c : cases) {
+    std::vector<std::string> taken;
+    const JsonStream<Json> stream{
+        .member = "s", .take = [&](std::string_view name, Json&& element) -> Result<void> {
+          if (element == "stop") {
+            return fail("stopped");
+          }
+          taken.push_back(std::string(name) + "=" + element.dump());
+          return ok();
+        }};
+    auto parsed = parse_json_strict(c.text, stream);
+    EXPECT_EQ(parsed ? parsed->dump() : parsed.error().text, c.outcome) << c.text;
+    EXPECT_EQ(taken, c.taken) << c.text;
   }
 }
 
