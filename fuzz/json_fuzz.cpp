@@ -1,7 +1,10 @@
 // The strict JSON reader: both kinds of object accept the same texts, the library's own reader
-// agrees the text is JSON, no value is nested deeper than the limit, and parse -> dump -> parse
-// gives the same value.
+// agrees the text is JSON, no value is nested deeper than the limit, parse -> dump -> parse
+// gives the same value, and reading the first member element by element hands over exactly its
+// elements.
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "base/json.hpp"
 #include "fuzz_check.hpp"
@@ -17,6 +20,38 @@ std::size_t depth(const hm::Json& value) {
     return deepest + 1;
   }
   return 0;
+}
+
+// Streams the first member of the accepted object `whole` (read from `text`) and checks that the
+// elements handed over rebuild it and that the rest of the value is unchanged.
+void check_streamed_first_member(std::string_view text, const hm::Json& whole) {
+  using hm::fuzz::check;
+  const std::string member = whole.begin().key();
+  const hm::Json& expected = whole.at(member);
+  hm::Json rebuilt = expected.is_object() ? hm::Json::object() : hm::Json::array();
+  std::set<std::string> names;
+  const hm::JsonStream<hm::Json> stream{
+      .member = member, .take = [&](std::string_view name, hm::Json&& element) -> hm::Result<void> {
+        if (rebuilt.is_object()) {
+          if (!names.insert(std::string(name)).second) {
+            return hm::fail("repeated");
+          }
+          rebuilt[std::string(name)] = std::move(element);
+        } else {
+          rebuilt.push_back(std::move(element));
+        }
+        return hm::ok();
+      }};
+  auto streamed = hm::parse_json_strict(text, stream);
+  check(streamed.has_value(), "a streamed reading accepts what the whole reading accepts");
+  if (!expected.is_structured()) {
+    check(*streamed == whole, "a member that is no container is kept as it is");
+    return;
+  }
+  check(rebuilt == expected, "the elements handed over are the member's");
+  check(streamed->at(member).empty(), "the streamed member stays empty");
+  (*streamed)[member] = expected;
+  check(*streamed == whole, "the rest of the value is the same");
 }
 
 }  // namespace
@@ -38,5 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(*again == *ordered, "parse -> dump -> parse gives the same value");
   check(sorted->dump() == nlohmann::json::parse(dumped).dump(),
         "both kinds of object hold the same value");
+  if (ordered->is_object() && !ordered->empty()) {
+    check_streamed_first_member(text, *ordered);
+  }
   return 0;
 }
