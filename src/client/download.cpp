@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "base/safe_path.hpp"
@@ -117,6 +119,21 @@ Result<void> finish(Context& context, const fs::path& client, const Manifest& ma
   return ok();
 }
 
+// Starts reading the folder's record on a second thread when there is one, so that the read
+// overlaps the manifest's arrival (on an unchanged client it is a good part of the run). Nothing
+// is created: a folder without a record waits until the manifest has been checked.
+std::jthread read_record_meanwhile(const fs::path& client, StateEditor& editor) {
+  std::error_code error;
+  if (!fs::is_regular_file(state_path(client), error)) {
+    return {};
+  }
+  try {
+    return std::jthread([&editor] { static_cast<void>(editor.current()); });
+  } catch (const std::system_error&) {
+    return {};  // read in its turn instead
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> unsafe_manifest_text(const Manifest& manifest) {
@@ -163,7 +180,13 @@ Result<void> run_download(Context& context) {
   if (!config.token) {
     return fail(ErrorCode::kRefused, "Сначала войдите.");
   }
+  const fs::path client = client_dir(context.platform, config);
+  StateEditor editor(client);
+  std::jthread early_read = read_record_meanwhile(client, editor);
   auto manifest = fetch_run_manifest(context, *config.token);
+  if (early_read.joinable()) {
+    early_read.join();
+  }
   if (!manifest) {
     return forward(std::move(manifest));
   }
@@ -171,7 +194,6 @@ Result<void> run_download(Context& context) {
     return fail(ErrorCode::kServer, *refusal);
   }
 
-  const fs::path client = client_dir(context.platform, config);
   std::error_code error;
   fs::create_directories(client, error);
   if (error) {
@@ -182,7 +204,6 @@ Result<void> run_download(Context& context) {
   if (!folder_lock) {
     return forward(std::move(folder_lock));
   }
-  StateEditor editor(client);
   VerifiedChanges found;
   const LocalState& known = editor.current();
   auto checked = check_files(client, *manifest, known, found, context.state.jobs.cancel_flag(),
