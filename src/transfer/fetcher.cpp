@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/sha256.hpp"
@@ -138,7 +139,9 @@ class Transfer {
       failure_ = disk_error("записать", job_.item.name);
       return false;
     }
-    std::setvbuf(part_.get(), nullptr, _IOFBF, kWriteBuffer);
+    // The buffer is ours: given none, the C library would pick its own small size.
+    write_buffer_ = std::make_unique<char[]>(kWriteBuffer);
+    std::setvbuf(part_.get(), write_buffer_.get(), _IOFBF, kWriteBuffer);
     return true;
   }
 
@@ -183,6 +186,7 @@ class Transfer {
   const FetchJob& job_;
   Sha256& digest_;
   std::uint64_t offset_;
+  std::unique_ptr<char[]> write_buffer_;  // outlives part_: declared before it
   FilePtr part_;
   bool stopped_ = false;
   std::optional<Error> failure_;
