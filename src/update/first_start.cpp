@@ -51,7 +51,10 @@ Result<FirstStart> watch_first_start(Platform& platform, const BundleLayout& kep
                                      const StartClock& clock) {
   std::error_code error;
   const std::string version = fs::read_symlink(kept.current(), error).filename().string();
-  if (error || version == kept.version) {
+  // Only a version folder of its own is tried, and removed if it fails: a link bent to name
+  // versions/ itself ("versions/", "versions/..") must not take every version with it.
+  const bool own_folder = !version.empty() && version != "." && version != "..";
+  if (error || !own_folder || version == kept.version) {
     return FirstStart::kKeptStarts;  // nothing new to try: the kept version starts again
   }
   const fs::path mark = started_mark(kept, version);

@@ -269,5 +269,22 @@ TEST_F(SelfUpdateRealmTest, ANewVersionThatDoesNotStartIsRolledBackAndSkippedOnc
   }
 }
 
+TEST_F(SelfUpdateRealmTest, ACurrentLinkThatNamesNoVersionFolderIsLeftAloneAndNothingIsRemoved) {
+  LinuxPlatform platform({});
+  const BundleLayout kept{root_, "0.5.4", "bin/hollowmere"};
+  const StartClock clock{[] { return std::chrono::steady_clock::time_point{}; },
+                         [](std::chrono::milliseconds) {}};
+  for (const std::string target : {"versions/", "versions/.", "versions/..", "versions/0.5.4"}) {
+    SCOPED_TRACE(target);
+    fs::create_directory_symlink(target, root_ / ".reset");
+    fs::rename(root_ / ".reset", root_ / "current");
+    auto started = watch_first_start(platform, kept, {"--automation"}, clock);
+    ASSERT_TRUE(started) << started.error().text;
+    EXPECT_EQ(*started, FirstStart::kKeptStarts);
+    EXPECT_EQ(current_target(), target);
+    EXPECT_TRUE(fs::exists(root_ / "versions/0.5.4/bin/hollowmere"));
+  }
+}
+
 }  // namespace
 }  // namespace hm
