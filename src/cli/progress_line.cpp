@@ -1,9 +1,10 @@
-// Formatting of the progress line.
+// Formatting of the progress line, word for word as the window's progress line reads.
 #include "cli/progress_line.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
+
+#include "cli/page_words.hpp"
+#include "cli/printable.hpp"
 
 namespace hm::cli {
 
@@ -11,62 +12,83 @@ namespace {
 
 constexpr std::size_t kBarWidth = 20;
 
+// " · speed · time left" once a speed is known, else nothing.
+std::string pace_words(std::uint64_t done, std::uint64_t total, std::uint64_t speed) {
+  if (speed == 0) {
+    return "";
+  }
+  const std::uint64_t left = total > done ? total - done : 0;
+  return " · " + speed_words(speed) + " · " + time_left_words(left, speed);
+}
+
 }  // namespace
 
-std::string format_bytes(std::uint64_t bytes) {
-  if (bytes < 1024) {
-    return std::to_string(bytes) + " B";
-  }
-  constexpr std::array<const char*, 3> kUnits{"KB", "MB", "GB"};
-  double value = static_cast<double>(bytes) / 1024;
-  std::size_t unit = 0;
-  while (value >= 1024 && unit + 1 < kUnits.size()) {
-    value /= 1024;
-    ++unit;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, unit == 2 ? "%.2f %s" : "%.1f %s", value, kUnits[unit]);
-  return text;
+std::string speed_words(std::uint64_t bytes_per_second) {
+  return decimal(static_cast<double>(bytes_per_second) * 8 / 1e6, 1) + " Мбит/с";
 }
 
-std::string format_duration(std::uint64_t seconds) {
-  char text[32];
-  if (seconds < 60) {
-    std::snprintf(text, sizeof text, "%llus", static_cast<unsigned long long>(seconds));
-  } else if (seconds < 3600) {
-    std::snprintf(text, sizeof text, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
-                  static_cast<unsigned long long>(seconds % 60));
-  } else {
-    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu",
-                  static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60),
-                  static_cast<unsigned long long>(seconds % 60));
+std::string time_left_words(std::uint64_t bytes_left, std::uint64_t bytes_per_second) {
+  if (bytes_per_second == 0) {
+    return "";
   }
-  return text;
+  // Rounded to the nearest second, a half up, without overflow for any 64-bit figures.
+  const std::uint64_t rest = bytes_left % bytes_per_second;
+  const std::uint64_t seconds =
+      bytes_left / bytes_per_second + (rest >= bytes_per_second - rest ? 1 : 0);
+  const std::uint64_t hours = seconds / 3600;
+  const std::uint64_t minutes = seconds % 3600 / 60;
+  if (hours > 0) {
+    return "≈ " + std::to_string(hours) + " ч " + std::to_string(minutes) + " мин";
+  }
+  return "≈ " + std::to_string(std::max<std::uint64_t>(minutes, 1)) + " мин";
 }
 
-std::string render_progress_line(const ProgressView& view) {
-  std::string line(view.label);
-  if (view.total == 0) {
-    line += "  " + format_bytes(view.done);
-  } else {
-    std::uint64_t done = std::min(view.done, view.total);
-    // Whole percent and filled cells, computed without overflow for any 64-bit size.
-    auto share = [&](std::uint64_t scale) {
-      return static_cast<std::uint64_t>(static_cast<long double>(done) * scale / view.total);
-    };
-    std::string bar(kBarWidth, '.');
-    std::fill_n(bar.begin(), share(kBarWidth), '#');
-    line += "  [" + bar + "]  " + std::to_string(share(100)) + "%  " + format_bytes(view.done) +
-            " / " + format_bytes(view.total);
-    if (view.speed > 0) {
-      std::uint64_t remaining = view.total - done;
-      line += "  " + format_bytes(view.speed) + "/s  " +
-              format_duration(remaining / view.speed + (remaining % view.speed != 0 ? 1 : 0)) +
-              " left";
-    }
+std::string progress_words(const Progress& progress, std::uint64_t speed) {
+  const std::string figures = gigabytes(progress.done) + " из " + gigabytes(progress.total) + " ГБ";
+  if (progress.phase == "manifest") {
+    return "Получаю список файлов…";
   }
-  return line;
+  if (progress.phase == "check") {
+    return "Проверяю файлы: " + printable(progress.file);
+  }
+  if (progress.phase == "resume") {
+    return "Сверяю уже скачанное: " + figures;
+  }
+  if (progress.retry) {
+    return figures + " · связь прервалась, пробую ещё раз…";
+  }
+  return figures + pace_words(progress.done, progress.total, speed);
+}
+
+std::string extra_words(const ExtraProgress& progress, std::uint64_t speed) {
+  return "Ставлю «" + printable(progress.title) + "»: " + megabytes(progress.done) + " из " +
+         megabytes(progress.total) + " МБ" + pace_words(progress.done, progress.total, speed);
+}
+
+std::string update_words(const UpdateProgress& progress) {
+  std::string line = "Лаунчер " + printable(progress.version) + ": ";
+  if (progress.total > 0 && progress.done >= progress.total) {
+    return line + "Устанавливаю и перезапускаю…";
+  }
+  if (progress.total > 0) {
+    return line + decimal(static_cast<double>(progress.done) / 1e6, 1) + " из " +
+           decimal(static_cast<double>(progress.total) / 1e6, 1) + " МБ";
+  }
+  return line + "Скачиваю…";
+}
+
+std::string render_progress_line(std::string_view words, std::uint64_t done, std::uint64_t total) {
+  if (total == 0) {
+    return std::string(words);
+  }
+  done = std::min(done, total);
+  // Whole percent and filled cells, computed without overflow for any 64-bit size.
+  auto share = [&](std::uint64_t scale) {
+    return static_cast<std::uint64_t>(static_cast<long double>(done) * scale / total);
+  };
+  std::string bar(kBarWidth, '.');
+  std::fill_n(bar.begin(), share(kBarWidth), '#');
+  return "[" + bar + "] " + std::to_string(share(100)) + " %  " + std::string(words);
 }
 
 std::string fit_to_width(std::string line, std::size_t columns) {

@@ -1,27 +1,33 @@
-// The one-line progress display of the terminal: pure formatting of sizes, speed and time left.
+// The one-line progress display of the terminal, in the launcher window's words: what is being
+// done, the figures and, once known, the speed and the time left. Pure; any thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/events.hpp"
+
 namespace hm::cli {
 
-// "512 B", "3.4 KB", "850.0 MB", "16.20 GB" (powers of 1024).
-std::string format_bytes(std::uint64_t bytes);
-// "42s", "7:05", "1:02:03".
-std::string format_duration(std::uint64_t seconds);
+// 12'500'000 -> "100,0 Мбит/с".
+std::string speed_words(std::uint64_t bytes_per_second);
+// "≈ 2 ч 5 мин", "≈ 7 мин"; at least one minute. Empty while the speed is 0.
+std::string time_left_words(std::uint64_t bytes_left, std::uint64_t bytes_per_second);
 
-struct ProgressView {
-  std::string_view label;  // download phase or improvement title or launcher version
-  std::uint64_t done = 0;
-  std::uint64_t total = 0;  // 0 while unknown
-  std::uint64_t speed = 0;  // bytes per second, 0 while unknown
-};
+// The words of each event; `speed` is the event's own or one the terminal measured (0: none).
+// "Получаю список файлов…", "Проверяю файлы: Data/common.MPQ",
+// "5,4 из 16,2 ГБ · 80,0 Мбит/с · ≈ 23 мин".
+std::string progress_words(const Progress& progress, std::uint64_t speed);
+// "Ставлю «HD textures»: 10 из 100 МБ", with the speed and time left when known.
+std::string extra_words(const ExtraProgress& progress, std::uint64_t speed);
+// "Лаунчер 0.6.0: 1,5 из 9,8 МБ", "Лаунчер 0.6.0: Скачиваю…", then "…: Устанавливаю и
+// перезапускаю…".
+std::string update_words(const UpdateProgress& progress);
 
-// The line without the carriage return, e.g.
-// "download  [######..............]  31%  5.02 GB / 16.20 GB  9.5 MB/s  20:12 left".
-std::string render_progress_line(const ProgressView& view);
+// The line without the carriage return: a bar and whole percent when the total is known, then
+// the words, e.g. "[######..............] 31 %  5,4 из 16,2 ГБ · 80,0 Мбит/с · ≈ 23 мин".
+std::string render_progress_line(std::string_view words, std::uint64_t done, std::uint64_t total);
 
 // The line cut to at most `columns` characters (UTF-8 aware), so a redraw never wraps.
 std::string fit_to_width(std::string line, std::size_t columns);

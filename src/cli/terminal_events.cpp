@@ -1,4 +1,4 @@
-// Drawing events on the terminal. Redraws are limited to ten a second, except when the label
+// Drawing events on the terminal. Redraws are limited to ten a second, except when the stream
 // changes or a transfer completes, so a fast download does not flood the terminal.
 #include "cli/terminal_events.hpp"
 
@@ -16,19 +16,20 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
 void TerminalEvents::progress(const Progress& p) {
   if (!print_json("progress", to_json(p))) {
-    draw(p.phase, p.done, p.total, p.speed);
+    draw(p.phase, p.done, p.total, p.speed,
+         [&p](std::uint64_t speed) { return progress_words(p, speed); });
   }
 }
 
 void TerminalEvents::extra(const ExtraProgress& p) {
   if (!print_json("extra", to_json(p))) {
-    draw(p.title, p.done, p.total, 0);
+    draw(p.title, p.done, p.total, 0, [&p](std::uint64_t speed) { return extra_words(p, speed); });
   }
 }
 
 void TerminalEvents::update(const UpdateProgress& p) {
   if (!print_json("update", to_json(p))) {
-    draw("launcher " + p.version, p.done, p.total, 0);
+    draw(p.version, p.done, p.total, 0, [&p](std::uint64_t) { return update_words(p); });
   }
 }
 
@@ -45,21 +46,21 @@ bool TerminalEvents::print_json(std::string_view name, const Json& payload) {
   return true;
 }
 
-void TerminalEvents::draw(std::string label, std::uint64_t done, std::uint64_t total,
-                          std::uint64_t speed) {
+void TerminalEvents::draw(std::string key, std::uint64_t done, std::uint64_t total,
+                          std::uint64_t speed, const Words& words) {
   if (output_ == EventOutput::kNone) {
     return;
   }
   std::lock_guard lock(mutex_);
   auto now = clock_();
-  bool new_label = !drawn_ || label != label_;
-  if (new_label) {
-    label_ = std::move(label);
+  bool new_key = !drawn_ || key != key_;
+  if (new_key) {
+    key_ = std::move(key);
     rate_start_ = now;
     rate_start_done_ = done;
   }
   bool complete = total != 0 && done >= total;
-  if (!new_label && !complete && now - last_draw_ < kRedrawInterval) {
+  if (!new_key && !complete && now - last_draw_ < kRedrawInterval) {
     return;
   }
   if (speed == 0 && done > rate_start_done_) {
@@ -71,8 +72,7 @@ void TerminalEvents::draw(std::string label, std::uint64_t done, std::uint64_t t
   last_draw_ = now;
   drawn_ = true;
   // Carriage return, the line, then clear whatever a longer previous line left behind.
-  std::cerr << '\r'
-            << fit_to_width(render_progress_line({label_, done, total, speed}), columns_ - 1)
+  std::cerr << '\r' << fit_to_width(render_progress_line(words(speed), done, total), columns_ - 1)
             << "\x1b[K" << std::flush;
 }
 

@@ -34,14 +34,18 @@ class TerminalEvents final : public Events {
  private:
   // With --json: prints the event as one line and answers true.
   bool print_json(std::string_view name, const Json& payload);
-  void draw(std::string label, std::uint64_t done, std::uint64_t total, std::uint64_t speed);
+  // Redraws the line of the stream `key` (a phase, a title, a version) with `words` given the
+  // event's speed, or one measured here while the event has none.
+  using Words = std::function<std::string(std::uint64_t speed)>;
+  void draw(std::string key, std::uint64_t done, std::uint64_t total, std::uint64_t speed,
+            const Words& words);
 
   EventOutput output_;
   std::size_t columns_;
   Clock clock_;
   std::mutex mutex_;
   bool drawn_ = false;
-  std::string label_;
+  std::string key_;
   std::chrono::steady_clock::time_point last_draw_{};
   // Where the speed of events without a speed of their own is measured from.
   std::chrono::steady_clock::time_point rate_start_{};

@@ -80,24 +80,54 @@ TEST(CliHelp, ListsEveryCommandWithItsArguments) {
   EXPECT_EQ(help.find("password="), std::string::npos);
 }
 
-TEST(ProgressLine, FormatsSizesSpeedAndTimeLeft) {
-  const std::vector<std::pair<ProgressView, std::string>> cases{
-      {{"manifest", 0, 0, 0}, "manifest  0 B"},
-      {{"check", 3'500, 0, 0}, "check  3.4 KB"},
-      {{"download", 5'390'000'000, 17'394'284'544ULL, 10'000'000},
-       "download  [######..............]  30%  5.02 GB / 16.20 GB  9.5 MB/s  20:01 left"},
-      {{"done", 17'394'284'544ULL, 17'394'284'544ULL, 0},
-       "done  [####################]  100%  16.20 GB / 16.20 GB"},
-      {{"HD textures", 900, 1'000, 1},
-       "HD textures  [##################..]  90%  900 B / "
-       "1000 B  1 B/s  1:40 left"},
-      {{"resume", 5, 2, 0}, "resume  [####################]  100%  5 B / 2 B"},
-      {{"download", 1, ~0ULL, 1},
-       "download  [....................]  0%  1 B / 17179869184.00 GB  1 B/s  "
-       "5124095576030431:00:14 left"},
+TEST(ProgressLine, SpeaksTheWindowsWordsWithABarWhenTheTotalIsKnown) {
+  const std::uint64_t client = 17'394'284'544ULL;
+  struct Case {
+    Progress event;
+    std::string line;
   };
-  for (const auto& [view, line] : cases) {
-    EXPECT_EQ(render_progress_line(view), line);
+  const std::vector<Case> cases{
+      {{"manifest", 0, 0, "", 0}, "Получаю список файлов…"},
+      {{"check", 3'500, client, "Data/common.MPQ", 0},
+       "[....................] 0 %  Проверяю файлы: Data/common.MPQ"},
+      {{"check", 0, client, "Data/\x1b[2J.MPQ", 0},
+       "[....................] 0 %  Проверяю файлы: Data/\\u001B[2J.MPQ"},
+      {{"resume", 500'000'000, 2'000'000'000, "", 0},
+       "[#####...............] 25 %  Сверяю уже скачанное: 0,5 из 2,0 ГБ"},
+      {{"download", 5'390'000'000, client, "", 0}, "[######..............] 30 %  5,4 из 17,4 ГБ"},
+      {{"download", 5'390'000'000, client, "", 10'000'000},
+       "[######..............] 30 %  5,4 из 17,4 ГБ · 80,0 Мбит/с · ≈ 20 мин"},
+      {{"download", 1'000'000'000, 2'000'000'000, "Data/x.MPQ", 0, true},
+       "[##########..........] 50 %  1,0 из 2,0 ГБ · связь прервалась, пробую ещё раз…"},
+      {{"done", client, client, "", 0}, "[####################] 100 %  17,4 из 17,4 ГБ"},
+      {{"download", 1, ~0ULL, "", 1},
+       "[....................] 0 %  0,0 из 18446744073,7 ГБ · 0,0 Мбит/с · "
+       "≈ 5124095576030431 ч 0 мин"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        render_progress_line(progress_words(c.event, c.event.speed), c.event.done, c.event.total),
+        c.line);
+  }
+  EXPECT_EQ(
+      render_progress_line(extra_words({"HD textures", 900'000, 1'000'000}, 0), 900'000, 1'000'000),
+      "[##################..] 90 %  Ставлю «HD textures»: 0,9 из 1,0 МБ");
+  EXPECT_EQ(extra_words({"Evil\x1b]0;title\x07", 0, 1}, 0),
+            "Ставлю «Evil\\u001B]0;title\\u0007»: 0,0 из 0,0 МБ");
+  EXPECT_EQ(update_words({"0.6.0", 1'500'000, 9'800'000}), "Лаунчер 0.6.0: 1,5 из 9,8 МБ");
+  EXPECT_EQ(update_words({"0.6.0", 0, 0}), "Лаунчер 0.6.0: Скачиваю…");
+  EXPECT_EQ(update_words({"0.6.0", 9'800'000, 9'800'000}),
+            "Лаунчер 0.6.0: Устанавливаю и перезапускаю…");
+}
+
+TEST(ProgressLine, TimeLeftIsRoundedToMinutesAndHours) {
+  const std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> cases{
+      {0, 1, "≈ 1 мин"},         {89, 1, "≈ 1 мин"},     {150, 1, "≈ 2 мин"},
+      {7'500, 1, "≈ 2 ч 5 мин"}, {3'599, 1, "≈ 59 мин"}, {1'000, 0, ""},
+      {~0ULL, ~0ULL, "≈ 1 мин"},
+  };
+  for (const auto& [left, speed, words] : cases) {
+    EXPECT_EQ(time_left_words(left, speed), words) << left << " / " << speed;
   }
 }
 
@@ -135,8 +165,12 @@ TEST(TerminalEvents, MeasuresTheSpeedOfEventsThatCarryNone) {
   events.extra({"HD textures", 10'485'760, 100'000'000});
   events.finish();
   std::string drawn = testing::internal::GetCapturedStderr();
-  EXPECT_NE(drawn.find("\rHD textures  [##"), std::string::npos) << drawn;
-  EXPECT_NE(drawn.find("10.0 MB / 95.4 MB  5.0 MB/s  18s left\x1b[K\n"), std::string::npos)
+  EXPECT_NE(drawn.find("\r[....................] 0 %  Ставлю «HD textures»: 0,0 из 100 МБ"),
+            std::string::npos)
+      << drawn;
+  EXPECT_NE(drawn.find("\r[##..................] 10 %  Ставлю «HD textures»: 10 из 100 МБ · "
+                       "41,9 Мбит/с · ≈ 1 мин\x1b[K\n"),
+            std::string::npos)
       << drawn;
 }
 
