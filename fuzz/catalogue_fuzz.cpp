@@ -10,6 +10,7 @@
 #include "core/realm_config.hpp"
 #include "extras/extra_paths.hpp"
 #include "extras/filter.hpp"
+#include "file_records.hpp"
 #include "fuzz_check.hpp"
 #include "site/errors.hpp"
 
@@ -18,14 +19,6 @@ namespace {
 hm::Json catalogue_of(const hm::ExtrasIndex& index) {
   hm::Json list = hm::Json::array();
   for (const auto& extra : index.extras) {
-    hm::Json files = hm::Json::array();
-    for (const auto& file : extra.files) {
-      hm::Json entry{{"path", file.path}, {"size", file.size}, {"sha256", file.sha256}};
-      if (file.url) {
-        entry["url"] = *file.url;
-      }
-      files.push_back(std::move(entry));
-    }
     hm::Json cvars = hm::Json::object();
     for (const auto& [name, value] : extra.cvars) {
       cvars[name] = value;
@@ -35,7 +28,7 @@ hm::Json catalogue_of(const hm::ExtrasIndex& index) {
                     {"note", extra.note},
                     {"version", extra.version},
                     {"size", extra.size},
-                    {"files", std::move(files)},
+                    {"files", hm::fuzz::file_records_json(extra.files)},
                     {"dirs", extra.dirs},
                     {"seed", extra.seed},
                     {"cvars", std::move(cvars)},

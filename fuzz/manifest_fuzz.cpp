@@ -1,24 +1,17 @@
 // The manifest reply: the records read from an accepted reply, written out as a reply again, read
 // back equal (the names and digests are judged later, by the download's own rules).
 #include "client/manifest.hpp"
+#include "file_records.hpp"
 #include "fuzz_check.hpp"
 
 namespace {
 
 hm::Json reply_of(const hm::Manifest& manifest) {
-  hm::Json files = hm::Json::array();
-  for (const auto& file : manifest.files) {
-    hm::Json entry{{"path", file.path}, {"size", file.size}, {"sha256", file.sha256}};
-    if (file.url) {
-      entry["url"] = *file.url;
-    }
-    files.push_back(std::move(entry));
-  }
   return {{"generated", manifest.generated},
           {"total", manifest.total},
           {"exe", manifest.exe},
           {"realmlist", manifest.realmlist},
-          {"files", std::move(files)}};
+          {"files", hm::fuzz::file_records_json(manifest.files)}};
 }
 
 }  // namespace
