@@ -79,12 +79,15 @@ async function row(driver, id = ID) {
 }
 
 // Clicks an improvement's check box as the player would, opening the improvements fold first
-// when the fitting of the rail has shut it.
+// when the fitting of the rail has shut it and scrolling the list to the row.
 async function tick(driver, p, id = ID) {
   await openExtras(p);
   // the boxes stay disabled until the page has redrawn after the last job; a click then is lost
   await p.until(`the box of ${id} to take a click`, async () => (await row(driver, id)).enabled);
-  await (await row(driver, id)).box.click();
+  // the list scrolls in its block: the player brings the row into sight before clicking it
+  const { box } = await row(driver, id);
+  await driver.executeScript('arguments[0].closest("label").scrollIntoView({ block: "nearest" })', box);
+  await box.click();
 }
 
 async function openExtras(p) {
