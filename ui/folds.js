@@ -125,6 +125,13 @@
     settle();
   }
 
+  // A click or focus inside a fold's body counts as touching that fold: the
+  // fold the player works in is not shut under the pointer.
+  function noteTouch(event) {
+    const box = event.target.closest?.('.fold__body')?.closest('.fold');
+    if (box && folds[box.id]) lastTouched = box.id;
+  }
+
   function queueFit() {
     if (fitQueued) return;
     fitQueued = true;
@@ -244,6 +251,8 @@
       attributeFilter: ['hidden'],
     });
     globalThis.addEventListener('resize', queueFit);
+    el.rail.addEventListener('pointerdown', noteTouch);
+    el.rail.addEventListener('focusin', noteTouch);
   }
 
   Object.assign(Page, { folds, collectFolds, syncSummary, applyLoginRule, onFoldClick, queueFit, watchRail });

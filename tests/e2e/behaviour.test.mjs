@@ -525,7 +525,7 @@ test('news pictures from the dev realm load, and a long word wraps inside the po
   assert.ok(room >= 1, `room after the apostrophe ${room} px`);
 });
 
-test('folds at 880 × 700: the realm shuts first, never the one just opened, and reopens when there is room', async (t) => {
+test('folds at 880 × 700: the realm shuts first, never the one just opened or in use, and reopens when there is room', async (t) => {
   const realm = await startRealm(t);
   const { driver } = await openWindow(t, { realm });
   const p = pageOf(driver);
@@ -553,6 +553,11 @@ test('folds at 880 × 700: the realm shuts first, never the one just opened, and
   // room again: the fold shut by the fitting opens again
   await driver.manage().window().setRect({ width: 880, height: 1000 });
   await p.until('the client fold to reopen', async () => (await folds()).join() === 'true,true');
+
+  // the player works in the client fold: short of room again, it stays and the realm gives way
+  await p.press('dir');
+  await driver.manage().window().setRect({ width: 880, height: 700 });
+  await p.until('the realm fold to shut, not the client', async () => (await folds()).join() === 'false,true');
 });
 
 test('right after login the rail does not jump: a fold that does not fit is never painted open', async (t) => {

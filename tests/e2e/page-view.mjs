@@ -3,6 +3,8 @@
 import { By } from 'selenium-webdriver';
 
 const WAIT = 20000;
+// How long a control must stand still before it is clicked.
+const STILL_MS = 150;
 
 // Reads and waits on the page by element id.
 export function pageOf(driver) {
@@ -28,12 +30,32 @@ export function pageOf(driver) {
   const barFraction = (id = 'bar') =>
     js('const m = /scaleX\\(([\\d.]+)\\)/.exec(document.getElementById(arguments[0]).style.transform); return m ? Number(m[1]) : null', id);
   const isOpen = (name) => js('return document.getElementById(arguments[0]).hasAttribute("data-open")', name);
-  // Clicks once the control can take it: a fold may still be moving the
-  // rail's content when a test reaches for the button under it.
+  // Clicks once the control can take it, as a player would: a fold shut over the control is opened
+  // first by its heading, and the click waits until the control has stood still for a moment (a
+  // fold moving the rail's content would carry it away from under the pointer). Focusing the
+  // control first marks its fold as the one in use, which the rail's fitting then leaves open.
   const press = (id) =>
     until(`#${id} to take a click`, async () => {
       const target = await byId(id);
+      const where = () =>
+        js(`const target = arguments[0];
+          const fold = target.closest('.fold__body')?.closest('.fold');
+          const shut = fold && !fold.hasAttribute('data-open') ? fold.id + '-toggle' : '';
+          if (!shut) target.focus({ preventScroll: true });
+          const moving = document.getAnimations().some((a) => a.id === 'fold');
+          const box = target.getBoundingClientRect();
+          return { shut, moving, at: [box.x, box.y, box.width, box.height].join() };`, target);
+      const before = await where();
+      if (before.shut) {
+        const heading = await byId(before.shut);
+        await driver.executeScript('arguments[0].scrollIntoView({block: "nearest"})', heading);
+        await heading.click();
+        return false;
+      }
       await driver.executeScript('arguments[0].scrollIntoView({block: "nearest"})', target);
+      await driver.sleep(STILL_MS);
+      const after = await where();
+      if (after.shut || after.moving || before.moving || after.at !== before.at) return false;
       await target.click();
       return true;
     });
