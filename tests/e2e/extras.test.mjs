@@ -79,15 +79,13 @@ async function row(driver, id = ID) {
 }
 
 // Clicks an improvement's check box as the player would, opening the improvements fold first
-// when the fitting of the rail has shut it and scrolling the list to the row.
+// when the fitting of the rail has shut it and bringing the row into sight in its list.
 async function tick(driver, p, id = ID) {
   await openExtras(p);
   // the boxes stay disabled until the page has redrawn after the last job; a click then is lost
   await p.until(`the box of ${id} to take a click`, async () => (await row(driver, id)).enabled);
   // the list scrolls in its block: the player brings the row into sight before clicking it
-  const { box } = await row(driver, id);
-  await driver.executeScript('arguments[0].closest("label").scrollIntoView({ block: "nearest" })', box);
-  await box.click();
+  await p.pressOn(`the box of ${id}`, async () => (await row(driver, id)).box);
 }
 
 async function openExtras(p) {

@@ -30,13 +30,14 @@ export function pageOf(driver) {
   const barFraction = (id = 'bar') =>
     js('const m = /scaleX\\(([\\d.]+)\\)/.exec(document.getElementById(arguments[0]).style.transform); return m ? Number(m[1]) : null', id);
   const isOpen = (name) => js('return document.getElementById(arguments[0]).hasAttribute("data-open")', name);
-  // Clicks once the control can take it, as a player would: a fold shut over the control is opened
-  // first by its heading, and the click waits until the control has stood still for a moment (a
-  // fold moving the rail's content would carry it away from under the pointer). Focusing the
-  // control first marks its fold as the one in use, which the rail's fitting then leaves open.
-  const press = (id) =>
-    until(`#${id} to take a click`, async () => {
-      const target = await byId(id);
+  // Clicks the control `find` gives once it can take the click, as a player would: a fold shut
+  // over the control is opened first by its heading, and the click waits until the control has
+  // stood still for a moment (a fold or a list moving the rail's content would carry it away from
+  // under the pointer). Focusing the control first marks its fold as the one in use, which the
+  // rail's fitting then leaves open.
+  const pressOn = (what, find) =>
+    until(`${what} to take a click`, async () => {
+      const target = await find();
       const where = () =>
         js(`const target = arguments[0];
           const fold = target.closest('.fold__body')?.closest('.fold');
@@ -45,6 +46,7 @@ export function pageOf(driver) {
           const moving = document.getAnimations().some((a) => a.id === 'fold');
           const box = target.getBoundingClientRect();
           return { shut, moving, at: [box.x, box.y, box.width, box.height].join() };`, target);
+      await driver.executeScript('arguments[0].scrollIntoView({block: "nearest"})', target);
       const before = await where();
       if (before.shut) {
         const heading = await byId(before.shut);
@@ -52,13 +54,13 @@ export function pageOf(driver) {
         await heading.click();
         return false;
       }
-      await driver.executeScript('arguments[0].scrollIntoView({block: "nearest"})', target);
       await driver.sleep(STILL_MS);
       const after = await where();
       if (after.shut || after.moving || before.moving || after.at !== before.at) return false;
       await target.click();
       return true;
     });
+  const press = (id) => pressOn(`#${id}`, () => byId(id));
   // Every text the meter's line takes from now on, and whether it was on screen.
   const recordLines = () =>
     js(`const line = document.getElementById('status');
@@ -66,7 +68,7 @@ export function pageOf(driver) {
       new MutationObserver(() => window.seenLines.push({ text: line.textContent, shown: line.getClientRects().length > 0 }))
         .observe(line, { childList: true, characterData: true, subtree: true });`);
   const seenLines = () => js('return window.seenLines');
-  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, recordLines, seenLines };
+  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, pressOn, recordLines, seenLines };
 }
 
 export async function logIn(p, username = 'demo', password = 'demo') {
