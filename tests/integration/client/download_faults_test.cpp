@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "base/sha256.hpp"
 #include "client/download.hpp"
@@ -148,17 +150,21 @@ TEST_F(DownloadTest, FileFailingForGoodAbandonsTheOthersWhoseDataTheNextRunResum
 }
 
 TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
-  const Files files{{"Wow.exe", file_bytes(10'000, 1)},
-                    {"Data/a.MPQ", file_bytes(20'000, 2)},
-                    {"Data/b.MPQ", file_bytes(30'000, 3)}};
+  // More files than cores: a pause at the first file leaves some unread whatever the machine.
+  // Each file whose hashing began (one `check` event each) is finished and kept.
+  Files files{{"Wow.exe", file_bytes(10'000, 1)}};
+  const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i <= cores; ++i) {
+    files.emplace("Data/f" + std::to_string(i) + ".MPQ", file_bytes(20'000 + i, i + 2));
+  }
   publish(files);
   // A client already on disk that the launcher has never seen: every file is hashed.
   fs::create_directories(client().parent_path());
   fs::copy(realm_dir().path() / "client", client(), fs::copy_options::recursive);
 
-  int checks = 0;
-  HookedEvents pausing([this, &checks](const Json& payload) {
-    if (payload["phase"] == "check" && ++checks == 2) {
+  std::atomic<std::size_t> started = 0;
+  HookedEvents pausing([this, &started](const Json& payload) {
+    if (payload["phase"] == "check" && ++started == 1) {
       context().state.jobs.cancel();
     }
   });
@@ -167,12 +173,14 @@ TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
   auto paused = run_download(paused_context);
   ASSERT_FALSE(paused);
   EXPECT_EQ(paused.error().text, "PAUSED");
-  EXPECT_EQ(state().verified.size(), 2U) << "the file being hashed when pause came is kept";
+  EXPECT_EQ(state().verified.size(), started.load()) << "the files being hashed are kept";
+  EXPECT_LT(started.load(), files.size());
   EXPECT_FALSE(context().state.jobs.busy());
 
   auto resumed = download();
   ASSERT_TRUE(resumed) << resumed.error().text;
-  EXPECT_EQ(progress_events("check").size(), 1U) << "only the third file is read";
+  EXPECT_EQ(progress_events("check").size(), files.size() - started.load())
+      << "only the files left unread are read";
   EXPECT_TRUE(file_requests().empty());
 }
 
