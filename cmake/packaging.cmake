@@ -64,6 +64,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, xdg-utils")
+# Packages are for players: a tree that honours the development overrides makes none.
+set(CPACK_HOLLOWMERE_DEV_OVERRIDES ${HOLLOWMERE_DEV_OVERRIDES})
 # The .deb holds the launcher component only; the bundle adds its install step.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-per-generator.cmake)
 include(CPack)

@@ -17,5 +17,11 @@ set(HOLLOWMERE_DIGEST_WOW_OPTIMIZE "00000000000000000000000000000000000000000000
     "SHA-256 of the published wow_optimize.dll build")
 set(HOLLOWMERE_DIGEST_AWESOME_WOTLK "0000000000000000000000000000000000000000000000000000000000000000" CACHE STRING
     "SHA-256 of the published AwesomeWotlkLib.dll build")
+# Development builds (the dev and asan presets, and with them ./run and the tests) let
+# HOLLOWMERE_ORIGIN, HOLLOWMERE_RAW_FILE_ORIGIN, HOLLOWMERE_CA_FILE and the window tests'
+# HOLLOWMERE_TEST_* variables stand in for the values above. A player's build (the default, the
+# release preset, every package) ignores them: its environment cannot send the login elsewhere.
+option(HOLLOWMERE_DEV_OVERRIDES
+       "Honour the development environment variables (dev and test builds only)" OFF)
 set(HOLLOWMERE_DIGEST_RESHADE_D3D9 "0000000000000000000000000000000000000000000000000000000000000000" CACHE STRING
     "SHA-256 of the retired ReShade d3d9.dll build")

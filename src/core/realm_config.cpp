@@ -1,8 +1,8 @@
-// Builds the realm record from the configure-time values and the development overrides.
+// Builds the realm record from the configure-time values and, in a development build, the
+// development overrides.
 #include "core/realm_config.hpp"
 
-#include <cstdlib>
-
+#include "core/dev_overrides.hpp"
 #include "realm_constants.hpp"
 
 namespace hm {
@@ -42,14 +42,15 @@ RealmConfig compiled_realm_config() {
 }
 
 RealmConfig realm_config_from_environment() {
-  const char* origin = std::getenv("HOLLOWMERE_ORIGIN");
+  const char* origin = dev_override("HOLLOWMERE_ORIGIN");
   RealmConfig realm = (origin != nullptr && *origin != '\0')
                           ? realm_config_for(origin, build::kCommunityHost)
                           : compiled_realm_config();
-  if (const char* ca = std::getenv("HOLLOWMERE_CA_FILE"); ca != nullptr) {
+  if (const char* ca = dev_override("HOLLOWMERE_CA_FILE"); ca != nullptr) {
     realm.ca_file = ca;
   }
-  if (const char* raw = std::getenv("HOLLOWMERE_RAW_FILE_ORIGIN"); raw != nullptr && *raw != '\0') {
+  if (const char* raw = dev_override("HOLLOWMERE_RAW_FILE_ORIGIN");
+      raw != nullptr && *raw != '\0') {
     realm.raw_file_origin = raw;
   }
   return realm;

@@ -1,7 +1,7 @@
 // The realm's build-time constants in one record. Production values come from the configure step
-// (cmake/realm.cmake); tests build their own record, and both front ends let the development
-// overrides HOLLOWMERE_ORIGIN, HOLLOWMERE_RAW_FILE_ORIGIN and HOLLOWMERE_CA_FILE point the
-// launcher at a dev realm.
+// (cmake/realm.cmake); tests build their own record, and in a development build both front ends
+// let the overrides HOLLOWMERE_ORIGIN, HOLLOWMERE_RAW_FILE_ORIGIN and HOLLOWMERE_CA_FILE point the
+// launcher at a dev realm (core/dev_overrides.hpp).
 #pragma once
 
 #include <array>
@@ -42,8 +42,9 @@ RealmConfig realm_config_for(std::string site_origin, std::string community_host
 // The compiled-in production record.
 RealmConfig compiled_realm_config();
 
-// The compiled-in record with HOLLOWMERE_ORIGIN, HOLLOWMERE_RAW_FILE_ORIGIN and
-// HOLLOWMERE_CA_FILE applied when they are set.
+// The compiled-in record; in a development build, with HOLLOWMERE_ORIGIN,
+// HOLLOWMERE_RAW_FILE_ORIGIN and HOLLOWMERE_CA_FILE applied when they are set. A player's build
+// gives the compiled-in record whatever the environment holds.
 RealmConfig realm_config_from_environment();
 
 }  // namespace hm

@@ -11,6 +11,7 @@
 #include "commands/launcher_start.hpp"
 #include "core/config.hpp"
 #include "core/context.hpp"
+#include "core/dev_overrides.hpp"
 #include "platform/linux.hpp"
 #include "window/gtk_thread.hpp"
 #include "window/window.hpp"
@@ -34,10 +35,11 @@ hm::Result<Options> parse_options(int argc, char** argv) {
   return options;
 }
 
-// The folder the e2e tests answer the folder dialog with (empty means "cancelled"). Read only in
-// automation mode, so the player's environment never changes what pick_dir does.
+// The folder the e2e tests answer the folder dialog with (empty means "cancelled"). Read only by a
+// development build in automation mode, so the player's environment never changes what pick_dir
+// does.
 std::optional<std::filesystem::path> scripted_folder(const Options& options) {
-  const char* folder = std::getenv("HOLLOWMERE_TEST_PICK_DIR");
+  const char* folder = hm::dev_override("HOLLOWMERE_TEST_PICK_DIR");
   if (!options.automation || folder == nullptr) {
     return std::nullopt;
   }
@@ -70,7 +72,7 @@ hm::Result<void> run(int argc, char** argv) {
                              [] { hm::window::run_on_gtk_thread(hm::window::quit_for_restart); });
   hm::AppState state(hm::load_config(platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
-  if (const char* key = std::getenv("HOLLOWMERE_TEST_UPDATER_KEY");
+  if (const char* key = hm::dev_override("HOLLOWMERE_TEST_UPDATER_KEY");
       options->automation && key != nullptr) {
     realm.updater_key = key;  // the e2e tests sign their builds with throwaway keys
   }
