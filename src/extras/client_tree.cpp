@@ -3,51 +3,11 @@
 
 #include <algorithm>
 
+#include "base/safe_path.hpp"
+
 namespace hm {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-constexpr std::string_view kOutside = "путь ведёт за пределы папки клиента";
-
-Result<void> prepare_target(const fs::path& client, const fs::path& to) {
-  if (!inside_client(client, to)) {
-    return fail(ErrorCode::kDisk, std::string(kOutside));
-  }
-  std::error_code error;
-  fs::create_directories(to.parent_path(), error);
-  if (error) {
-    return fail(ErrorCode::kDisk, error.message());
-  }
-  // Created folders are checked again: one may have appeared as a link meanwhile.
-  if (!inside_client(client, to)) {
-    return fail(ErrorCode::kDisk, std::string(kOutside));
-  }
-  return ok();
-}
-
-}  // namespace
-
-bool inside_client(const fs::path& client, const fs::path& path) {
-  const fs::path relative = path.lexically_relative(client);
-  if (relative.empty() || *relative.begin() == "..") {
-    return false;
-  }
-  fs::path walked = client;
-  auto last = std::prev(relative.end());
-  for (auto part = relative.begin(); part != last; ++part) {
-    if (*part == ".." || *part == ".") {
-      return false;
-    }
-    walked /= *part;
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(walked, error))) {
-      return false;
-    }
-  }
-  return *last != ".." && *last != ".";
-}
 
 std::string client_relative_text(const fs::path& client, const fs::path& path) {
   std::string text = path.lexically_relative(client).generic_string();
@@ -56,14 +16,11 @@ std::string client_relative_text(const fs::path& client, const fs::path& path) {
 }
 
 void remove_in_client(const fs::path& client, const fs::path& path) {
-  if (inside_client(client, path)) {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);  // removes a link itself, never what it points to
-  }
+  static_cast<void>(remove_tree(client, path));
 }
 
 Result<void> move_into_client(const fs::path& client, const fs::path& from, const fs::path& to) {
-  if (auto ready = prepare_target(client, to); !ready) {
+  if (auto ready = create_folders(client, to.parent_path()); !ready) {
     return ready;
   }
   std::error_code error;
@@ -75,7 +32,7 @@ Result<void> move_into_client(const fs::path& client, const fs::path& from, cons
 }
 
 Result<void> copy_into_client(const fs::path& client, const fs::path& from, const fs::path& to) {
-  if (auto ready = prepare_target(client, to); !ready) {
+  if (auto ready = create_folders(client, to.parent_path()); !ready) {
     return ready;
   }
   std::error_code error;

@@ -1,6 +1,7 @@
 // Where improvement files may be written, moved or deleted: inside the client folder only, never
 // through a symbolic link found on the way (a folder inside the client that links out would
-// otherwise carry a write or a removal outside it). Any thread.
+// otherwise carry a write or a removal outside it); the rule itself is base/safe_path's.
+// Any thread.
 #pragma once
 
 #include <filesystem>
@@ -9,10 +10,6 @@
 #include "base/result.hpp"
 
 namespace hm {
-
-// `path` lies under `client` and no folder between them is a symbolic link. The last component
-// may be one: removing or replacing it touches the link, not what it points to.
-bool inside_client(const std::filesystem::path& client, const std::filesystem::path& path);
 
 // The path relative to the client folder with '\' between components, as the player knows it
 // (Interface\AddOns\Clock).
@@ -23,9 +20,9 @@ std::string client_relative_text(const std::filesystem::path& client,
 // link. Errors are ignored.
 void remove_in_client(const std::filesystem::path& client, const std::filesystem::path& path);
 
-// Puts `from` in the place of `to` (replacing a file there), creating the folders above `to`.
-// The error (disk) is the file system's description; a target that leaves the client folder is
-// refused.
+// Puts `from` in the place of `to` (replacing a file or link there), creating the folders above
+// `to`. The error (disk) is the file system's description; a target that leaves the client folder
+// or lies behind a link is refused before any folder is made.
 Result<void> move_into_client(const std::filesystem::path& client,
                               const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/safe_path.hpp"
 #include "base/sha256.hpp"
 #include "base/unicode.hpp"
 #include "extras/client_tree.hpp"
@@ -18,6 +19,7 @@
 #include "wow/client_state.hpp"
 #include "wow/inspect.hpp"
 #include "wow/wow_patch.hpp"
+#include "wow/wtf_file.hpp"
 
 namespace hm {
 
@@ -107,6 +109,19 @@ Result<void> check_awesome_wotlk(const fs::path& client, const Extra& extra) {
   return ok();
 }
 
+// The held CVars are written into Config.wtf after placement; a link on its way refuses the
+// install before anything is fetched or placed.
+Result<void> check_settings_file(const fs::path& client, const Extra& extra) {
+  if (extra.cvars.empty()) {
+    return ok();
+  }
+  if (auto checked = check_no_links(client, config_wtf_path(client)); !checked) {
+    return fail(ErrorCode::kDisk, "Не удалось записать настройки игры в WTF\\Config.wtf: " +
+                                      checked.error().text + ".");
+  }
+  return ok();
+}
+
 bool holds_file(const fs::path& path, const ManifestFile& file) {
   auto facts = file_facts(path);
   if (!facts || facts->size != file.size) {
@@ -167,13 +182,14 @@ class Staging {
       return ok();
     }
     const fs::path staged = client_file(work_, file.path);
-    std::error_code error;
-    fs::create_directories(staged.parent_path(), error);
-    if (error || !inside_client(client_, staged)) {
-      return fail(ErrorCode::kDisk, "Не удалось создать папку для " + q(file.path) + ": " +
-                                        (error ? error.message()
-                                               : "путь ведёт за пределы "
-                                                 "папки клиента"));
+    if (auto folder = create_folders(client_, staged.parent_path()); !folder) {
+      return fail(ErrorCode::kDisk,
+                  "Не удалось создать папку для " + q(file.path) + ": " + folder.error().text);
+    }
+    // A staged file that is a link is refused too: placement would carry it into the client.
+    if (auto no_link = check_no_links(client_, staged); !no_link) {
+      return fail(ErrorCode::kDisk,
+                  "Не удалось скачать " + q(file.path) + ": " + no_link.error().text);
     }
     if (holds_file(staged, file)) {
       count(file);
@@ -325,8 +341,7 @@ Result<void> place(const Context& context, const fs::path& client, const Extra& 
       }
     }
   }
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
+  remove_in_client(client, work);
   return ok();
 }
 
@@ -342,6 +357,9 @@ Result<bool> install_extra(Context& context, const fs::path& client, const Extra
   }
   if (auto loader = check_awesome_wotlk(client, extra); !loader) {
     return forward(std::move(loader));
+  }
+  if (auto settings = check_settings_file(client, extra); !settings) {
+    return forward(std::move(settings));
   }
   auto http = http_client(context);
   if (!http) {

@@ -6,6 +6,7 @@
 #include "base/unicode.hpp"
 #include "extras/catalogue.hpp"
 #include "extras/choices.hpp"
+#include "extras/client_tree.hpp"
 #include "extras/installer.hpp"
 #include "extras/removal.hpp"
 #include "wow/client_state.hpp"
@@ -104,8 +105,7 @@ Result<std::optional<std::string>> set_extra(Context& context, std::string_view 
     drop(state.extras_on, extra->id);
     append_once(state.extras_decided, extra->id);
   }));
-  std::error_code ignored;
-  fs::remove_all(extra_work_dir(client, extra->id), ignored);
+  remove_in_client(client, extra_work_dir(client, extra->id));
   return std::optional<std::string>{};
 }
 

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "base/safe_path.hpp"
 #include "core/config.hpp"
 #include "game/patch_placement.hpp"
 #include "game/play_improvements.hpp"
@@ -60,12 +61,7 @@ void refresh_game_cache(const Context& context, const std::filesystem::path& cli
   if (load_state(client).wdb_content == marker) {
     return;
   }
-  auto cache = client / "Cache" / "WDB";
-  std::error_code error;
-  if (std::filesystem::exists(cache, error)) {
-    std::filesystem::remove_all(cache, error);
-  }
-  if (error) {
+  if (!remove_tree(client, client / "Cache" / "WDB")) {
     return;  // tried again at the next play
   }
   (void)edit_state(client, [&](LocalState& state) { state.wdb_content = marker; });

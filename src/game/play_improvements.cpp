@@ -5,6 +5,7 @@
 
 #include "extras/catalogue.hpp"
 #include "extras/choices.hpp"
+#include "extras/client_tree.hpp"
 #include "extras/installer.hpp"
 #include "extras/removal.hpp"
 #include "extras/switching.hpp"
@@ -27,8 +28,7 @@ bool contains(const std::vector<std::string>& list, std::string_view id) {
 // Step 6: the retired improvement's files, folder and CVar go; DXVK may be offered again when
 // ReShade was on.
 void remove_retired_reshade(const Context& context, const fs::path& client) {
-  std::error_code ignored;
-  fs::remove_all(extra_work_dir(client, kRetiredId), ignored);
+  remove_in_client(client, extra_work_dir(client, kRetiredId));
   if (!load_state(client).extras.contains(std::string(kRetiredId))) {
     return;
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/safe_path.hpp"
 #include "base/sha256.hpp"
 #include "site/errors.hpp"
 
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 // Appended chunks are gathered into large writes.
 constexpr std::size_t kWriteBuffer = 256 * 1024;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
 std::string system_error_text() {
   return std::strerror(errno);
 }
@@ -36,21 +32,32 @@ Error disk_error(std::string_view verb, std::string_view name) {
           "Не удалось " + std::string(verb) + " " + std::string(name) + ": " + system_error_text()};
 }
 
+// The ".part" file could not be opened: the opening's own clause (a link there is refused).
+Error part_error(std::string_view verb, std::string_view name, const Error& opening) {
+  return {ErrorCode::kDisk,
+          "Не удалось " + std::string(verb) + " " + std::string(name) + ": " + opening.text};
+}
+
 // Step 2: the bytes an earlier attempt left, fed to the digest and counted as not fresh. Returns
 // the resume offset.
 Result<std::uint64_t> read_back_part(const FetchJob& job, Sha256& digest) {
   std::error_code error;
+  if (!fs::exists(fs::symlink_status(job.item.part, error))) {
+    return 0;
+  }
+  auto opened = open_file_no_follow(job.item.part, FileOpening::kRead);
+  if (!opened) {
+    return fail(part_error("прочитать", job.item.name, opened.error()));
+  }
+  FilePtr file = std::move(*opened);
   std::uint64_t length = fs::file_size(job.item.part, error);
   if (error) {
     return 0;
   }
   if (length > job.item.size) {
+    file.reset();
     fs::remove(job.item.part, error);
     return 0;
-  }
-  FilePtr file(std::fopen(job.item.part.c_str(), "rb"));
-  if (!file) {
-    return fail(disk_error("прочитать", job.item.name));
   }
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   std::vector<char> block(kHashReadBlock);
@@ -134,11 +141,12 @@ class Transfer {
   }
 
   bool open_part() {
-    part_.reset(std::fopen(job_.item.part.c_str(), "ab"));
-    if (!part_) {
-      failure_ = disk_error("записать", job_.item.name);
+    auto opened = open_file_no_follow(job_.item.part, FileOpening::kAppend);
+    if (!opened) {
+      failure_ = part_error("записать", job_.item.name, opened.error());
       return false;
     }
+    part_ = std::move(*opened);
     // The buffer is ours: given none, the C library would pick its own small size.
     write_buffer_ = std::make_unique<char[]>(kWriteBuffer);
     std::setvbuf(part_.get(), write_buffer_.get(), _IOFBF, kWriteBuffer);

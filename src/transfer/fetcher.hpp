@@ -60,8 +60,9 @@ std::string corrupted_file_text(std::string_view name);
 
 // Success: the ".part" file holds exactly `size` bytes whose digest is `sha256`. Errors (code):
 // "PAUSED" (paused), the session text "AUTH: …" (auth), "HASH: " + corrupted_file_text (hash),
-// the short-file text (network), the server reply text (server), disk texts (disk) and the site's
-// transport-failure texts (network).
+// the short-file text (network), the server reply text (server), disk texts (disk; a ".part" file
+// that is a symbolic link is refused, never followed) and the site's transport-failure texts
+// (network).
 Result<void> fetch_file(const FetchJob& job);
 
 }  // namespace hm

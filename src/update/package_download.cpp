@@ -9,15 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "base/safe_path.hpp"
 #include "site/errors.hpp"
 
 namespace hm {
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 Error write_error(const std::filesystem::path& file) {
   return {ErrorCode::kDisk,
@@ -37,10 +34,13 @@ std::uint64_t announced_length(const HttpReplyHead& head) {
 }  // namespace
 
 Result<void> download_package(const PackageDownload& download) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(download.file.c_str(), "wb"));
-  if (!file) {
-    return fail(write_error(download.file));
+  // A link planted at the package's name is refused: what it names is never overwritten.
+  auto opened = open_file_no_follow(download.file, FileOpening::kReplace);
+  if (!opened) {
+    return fail(ErrorCode::kDisk,
+                "не удалось записать " + download.file.string() + ": " + opened.error().text + ".");
   }
+  FilePtr file = std::move(*opened);
   std::optional<Error> failure;
   std::uint64_t total = 0;
   std::uint64_t received = 0;

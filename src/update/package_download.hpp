@@ -21,7 +21,7 @@ using PieceSink = std::function<void(std::uint64_t piece, std::uint64_t total)>;
 struct PackageDownload {
   HttpClient& http;
   std::string url;
-  std::filesystem::path file;  // created or truncated
+  std::filesystem::path file;  // created or truncated; refused when it is a symbolic link
   MinisignVerifier& verifier;
   PieceSink on_piece;
   std::uint64_t max_bytes = 512ULL << 20;

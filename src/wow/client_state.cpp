@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/safe_path.hpp"
 #include "core/config.hpp"
 
 namespace hm {
@@ -24,18 +25,26 @@ std::mutex& edit_mutex() {
   return mutex;
 }
 
-// An open descriptor of a lock file in the hidden folder, created when missing; -1 on failure.
-int open_lock_file(const fs::path& client_dir, const char* name) {
-  std::error_code ignored;
-  fs::create_directories(hidden_dir(client_dir), ignored);
-  return ::open((hidden_dir(client_dir) / name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+// An open descriptor of a lock file in the hidden folder, created when missing. A hidden folder
+// or a lock file that is a symbolic link is refused: the lock is taken on nothing outside.
+Result<int> open_lock_file(const fs::path& client_dir, const char* name) {
+  if (auto folder = create_folders(client_dir, hidden_dir(client_dir)); !folder) {
+    return fail(folder.error());
+  }
+  const int fd = ::open((hidden_dir(client_dir) / name).c_str(),
+                        O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return fail(ErrorCode::kDisk, std::strerror(errno));
+  }
+  return fd;
 }
 
 // Holds the flock of <client>/.hollowmere/lock while it lives. Without the file (a read-only
 // folder), edits go on unlocked: the save will fail on its own and say why.
 class EditLock {
  public:
-  explicit EditLock(const fs::path& client_dir) : fd_(open_lock_file(client_dir, "lock")) {
+  explicit EditLock(const fs::path& client_dir)
+      : fd_(open_lock_file(client_dir, "lock").value_or(-1)) {
     while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
@@ -95,12 +104,13 @@ Result<void> edit_state(const fs::path& client_dir, const StateChange& change) {
 }
 
 Result<FolderJobLock> FolderJobLock::take(const fs::path& client_dir) {
-  const int fd = open_lock_file(client_dir, "job.lock");
-  if (fd < 0) {
+  auto opened = open_lock_file(client_dir, "job.lock");
+  if (!opened) {
     return fail(ErrorCode::kDisk, "Не удалось открыть " +
                                       (hidden_dir(client_dir) / "job.lock").string() + ": " +
-                                      std::strerror(errno));
+                                      opened.error().text);
   }
+  const int fd = *opened;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return fail(ErrorCode::kBusy, "Загрузка уже идёт.");

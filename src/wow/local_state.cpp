@@ -6,6 +6,7 @@
 #include "base/atomic_write.hpp"
 #include "base/json.hpp"
 #include "base/read_file.hpp"
+#include "base/safe_path.hpp"
 #include "core/config.hpp"
 
 namespace hm {
@@ -209,14 +210,17 @@ LocalState parse_state(std::string_view text) {
 }
 
 LocalState load_state(const std::filesystem::path& client_dir) {
+  if (!check_no_links(client_dir, state_path(client_dir))) {
+    return {};
+  }
   auto text = read_whole_file(state_path(client_dir), kMaxStateBytes);
   return text ? parse_state(*text) : LocalState{};
 }
 
 Result<void> save_state(const std::filesystem::path& client_dir, const LocalState& state) {
-  std::error_code ignored;
-  std::filesystem::create_directories(hidden_dir(client_dir), ignored);
-  return write_file_atomically(state_path(client_dir), serialize_state(state));
+  return and_then(create_folders(client_dir, hidden_dir(client_dir)), [&] {
+    return write_file_atomically(state_path(client_dir), serialize_state(state));
+  });
 }
 
 }  // namespace hm

@@ -52,10 +52,11 @@ LocalState parse_state(std::string_view text);
 inline constexpr std::uint64_t kMaxStateBytes = 64ULL << 20;
 
 // Never fails: a missing, unreadable, broken or longer than kMaxStateBytes file gives the default
-// state.
+// state, and so does one behind a symbolic link (it is not this client's record).
 LocalState load_state(const std::filesystem::path& client_dir);
-// Creates the hidden folder when needed and replaces state.json atomically. Only edit_state calls
-// it, under the folder's lock.
+// Creates the hidden folder when needed and replaces state.json atomically; a hidden folder that
+// is a symbolic link is refused (the link clause of base/safe_path). Only edit_state calls it,
+// under the folder's lock.
 Result<void> save_state(const std::filesystem::path& client_dir, const LocalState& state);
 
 }  // namespace hm

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <system_error>
 
 #include "base/ascii.hpp"
 #include "base/atomic_write.hpp"
 #include "base/read_file.hpp"
+#include "base/safe_path.hpp"
 #include "base/unicode.hpp"
 
 namespace hm {
@@ -53,10 +53,8 @@ Result<void> write_wtf_lines(const std::filesystem::path& client_dir,
     }
   }
   auto path = config_wtf_path(client_dir);
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error) {
-    return fail(ErrorCode::kDisk, error.message());
+  if (auto folder = create_folders(client_dir, path.parent_path()); !folder) {
+    return folder;
   }
   std::string text;
   for (const auto& line : lines) {

@@ -28,8 +28,9 @@ std::vector<std::string> read_wtf_lines(const std::filesystem::path& client_dir)
 
 // Creates the WTF folder when needed and replaces the file atomically: the non-blank lines, each
 // followed by "\r\n". A line with a CR, LF or NUL (see fits_one_line) refuses the whole write
-// and nothing is written, since the game would read the rest as a setting of its own; any other
-// error is the system's description.
+// and nothing is written, since the game would read the rest as a setting of its own; so does a
+// WTF folder that is a symbolic link (the link clause of base/safe_path). Any other error is the
+// system's description.
 Result<void> write_wtf_lines(const std::filesystem::path& client_dir,
                              const std::vector<std::string>& lines);
 

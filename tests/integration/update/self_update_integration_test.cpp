@@ -166,6 +166,19 @@ TEST_F(SelfUpdateRealmTest, AcceptsLegacySignaturesToo) {
   EXPECT_EQ(current_target(), "versions/0.6.0");
 }
 
+TEST_F(SelfUpdateRealmTest, APlantedPackageLinkIsRefusedAndWhatItNamesStaysAsItWas) {
+  const fs::path outside = fixture().temp.write("elsewhere/.bashrc", "the player's own file");
+  fs::create_symlink(outside, root_ / ".package-0.6.0.tar.gz");
+  auto result = self_update();
+  EXPECT_EQ(test::read_file(outside), "the player's own file");
+  EXPECT_EQ(current_target(), "versions/0.5.4");
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().text.starts_with("Не удалось обновить лаунчер: "))
+      << result.error().text;
+  EXPECT_NE(result.error().text.find("символическая ссылка"), std::string::npos)
+      << result.error().text;
+}
+
 TEST_F(SelfUpdateRealmTest, AskNothingWhenNotABundleInstallOrBusy) {
   struct Case {
     std::string name;
