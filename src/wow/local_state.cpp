@@ -216,7 +216,9 @@ LocalState load_state(const std::filesystem::path& client_dir) {
 Result<void> save_state(const std::filesystem::path& client_dir, const LocalState& state) {
   std::error_code ignored;
   std::filesystem::create_directories(hidden_dir(client_dir), ignored);
-  return write_file_atomically(state_path(client_dir), serialize_state(state));
+  const std::filesystem::path path = state_path(client_dir);
+  return prefixed("Не удалось сохранить " + path.string() + ": ",
+                  write_file_atomically(path, serialize_state(state)));
 }
 
 }  // namespace hm
