@@ -33,15 +33,18 @@ void remove_retired_reshade(const Context& context, const fs::path& client) {
     return;
   }
   const Extra retired = retired_reshade(context.realm);
-  static_cast<void>(edit_state(client, [&](LocalState& state) {
+  auto forgotten = edit_state(client, [&](LocalState& state) {
     const bool was_on = contains(state.extras_on, kRetiredId);
-    remove_extra(context.realm, client, state, retired);
+    release_extra(client, state, retired);
     std::erase(state.extras_on, retired.id);
     std::erase(state.extras_decided, retired.id);
     if (was_on && !state.extras.contains("dxvk")) {
       std::erase(state.extras_decided, std::string("dxvk"));
     }
-  }));
+  });
+  if (forgotten) {
+    remove_extra(context.realm, client, retired);  // else tried again at the next play
+  }
 }
 
 // A default whose install met a foreign file or an unsuitable Wow.exe is not tried again.

@@ -29,14 +29,14 @@ inline void record_a_large_client(const std::filesystem::path& client) {
   ASSERT_GT(std::filesystem::file_size(state_path(client)), kFileCap);
 }
 
-// While it lives, no file grows past kFileCap.
+// While it lives, no file grows past `cap`.
 class FileSizeCap {
  public:
-  FileSizeCap() {
+  explicit FileSizeCap(std::uint64_t cap = kFileCap) {
     ::getrlimit(RLIMIT_FSIZE, &saved_);
     // The kernel signals a write past the cap; ignored, the write fails with EFBIG instead.
     previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit capped{static_cast<rlim_t>(kFileCap), saved_.rlim_max};
+    const rlimit capped{static_cast<rlim_t>(cap), saved_.rlim_max};
     ::setrlimit(RLIMIT_FSIZE, &capped);
   }
   ~FileSizeCap() {

@@ -1,5 +1,6 @@
-// Switching improvements when state.json cannot be saved: the command fails with a sentence and
-// the client stays as the record says, so that a later switch finds nothing in its way.
+// Switching improvements when state.json or a placed file cannot be written: the command fails
+// with a sentence and the client stays as the record says, so that a later switch finds nothing
+// unrecorded in its way.
 #include "core/config.hpp"
 #include "integration/extras/extras_fixture.hpp"
 #include "realm/publish.hpp"
@@ -104,6 +105,30 @@ TEST_F(StateSave, AnUpdateThatCannotBeRecordedKeepsTheInstalledVersion) {
 
   ASSERT_TRUE(set_extra("hollowmere-clock", true));
   EXPECT_EQ(read_file(lua), "-- a newer clock");
+}
+
+TEST_F(StateSave, APlacementCutShortIsFinishedByTheNextSwitch) {
+  write_client();
+  log_in();
+  // Staged by an earlier call, so that only the copy into the locale folder meets the cap.
+  const std::string name = "Data/xxXX/patch-xxXX-U.MPQ";
+  const fs::path published = realm_dir() / "client/_extras/tables" / name;
+  const fs::path staged = extra_work_dir(client(), "tables") / name;
+  fs::create_directories(staged.parent_path());
+  fs::copy_file(published, staged);
+  {
+    FileSizeCap full(fs::file_size(published) / 2);
+    auto cut = set_extra("tables", true);
+    ASSERT_FALSE(cut);
+    EXPECT_TRUE(cut.error().text.starts_with("Не удалось поставить " + name + ": "))
+        << cut.error().text;
+  }
+  EXPECT_TRUE(state().extras.contains("tables")) << "recorded before its files were placed";
+
+  auto on = set_extra("tables", true);
+  ASSERT_TRUE(on) << on.error().text;
+  EXPECT_TRUE(read_file(client() / "Data/ruRU/patch-ruRU-U.MPQ") == read_file(published));
+  EXPECT_FALSE(state().extras_partial.contains("tables"));
 }
 
 }  // namespace
