@@ -113,7 +113,7 @@ Result<void> check_awesome_wotlk(const fs::path& client, const Extra& extra) {
   const bool needs_loader = std::ranges::any_of(
       extra.files, [](const ManifestFile& file) { return file.path == "AwesomeWotlkLib.dll"; });
   if (needs_loader && !exe_loads_awesome_wotlk(client / "Wow.exe")) {
-    return fail(ErrorCode::kRefused,
+    return fail(ErrorCode::kConflict,
                 "«" + q(extra.title) +
                     "» работает только с Wow.exe, который умеет его подгружать. Клиент с сервера "
                     "получит такой при «Обновить клиент» или «Проверить файлы»; свой клиент можно "
