@@ -22,7 +22,7 @@ enum class ErrorCode {
   kNetwork,      // the site could not be reached
   kServer,       // the site answered with an error or an unreadable reply
   kDisk,         // a file or folder could not be read or written
-  kConflict,     // refused because of what is installed or chosen
+  kConflict,     // refused because of what is installed or chosen: only the player can lift it
   kRefused,      // not possible in the current state (not logged in, own client, no client)
   kUnavailable,  // not in this build
   kInternal,     // a fault of the launcher itself

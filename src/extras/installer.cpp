@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The stamp of an install recorded before its files are placed: older than any retry delay, so
+// until the placement is through and recorded, play repairs it.
+constexpr std::uint64_t kPlacementPending = 0;
+
 constexpr std::string_view kNoLocaleFolder =
     "В клиенте нет языковой папки (Data\\ruRU, Data\\enUS…): некуда поставить таблицы.";
 
@@ -96,11 +100,22 @@ Result<void> first_install_checks(const fs::path& client, const Extra& extra,
   return ok();
 }
 
+// A locale template goes into every locale folder; without one it has nowhere to go.
+Result<void> check_locale_folders(const fs::path& client, const Extra& extra) {
+  for (const auto& file : extra.files) {
+    if (classify_path(file.path) == PathClass::kLocaleTemplate &&
+        client_paths(client, file.path).empty()) {
+      return fail(ErrorCode::kRefused, std::string(kNoLocaleFolder));
+    }
+  }
+  return ok();
+}
+
 Result<void> check_awesome_wotlk(const fs::path& client, const Extra& extra) {
   const bool needs_loader = std::ranges::any_of(
       extra.files, [](const ManifestFile& file) { return file.path == "AwesomeWotlkLib.dll"; });
   if (needs_loader && !exe_loads_awesome_wotlk(client / "Wow.exe")) {
-    return fail(ErrorCode::kRefused,
+    return fail(ErrorCode::kConflict,
                 "«" + q(extra.title) +
                     "» работает только с Wow.exe, который умеет его подгружать. Клиент с сервера "
                     "получит такой при «Обновить клиент» или «Проверить файлы»; свой клиент можно "
@@ -324,9 +339,6 @@ Result<void> place(const Context& context, const fs::path& client, const Extra& 
     }
     const fs::path staged = client_file(work, file.path);
     const auto targets = client_paths(client, file.path);
-    if (kind == PathClass::kLocaleTemplate && targets.empty()) {
-      return fail(ErrorCode::kRefused, std::string(kNoLocaleFolder));
-    }
     if (targets.empty()) {
       continue;  // a locale patch for a locale the client lacks
     }
@@ -369,22 +381,42 @@ Result<bool> install_extra(Context& context, const fs::path& client, const Extra
   if (auto staged = staging.run(); !staged) {
     return forward(std::move(staged));
   }
+  if (auto placeable = check_locale_folders(client, extra); !placeable) {
+    return forward(std::move(placeable));
+  }
+  // Recorded before anything is placed, as installed with files still missing and due for repair:
+  // the client never holds files the record does not own, and a placement cut short is finished
+  // by the next install (an update) or removed by switching it off.
+  if (auto recorded = edit_state(client,
+                                 [&](LocalState& state) {
+                                   state.extras[extra.id] = extra.version;
+                                   state.extras_partial[extra.id] = kPlacementPending;
+                                 });
+      !recorded) {
+    return forward(std::move(recorded));
+  }
   if (auto placed = place(context, client, extra, staging.work(), installed); !placed) {
     return forward(std::move(placed));
   }
   const bool complete = staging.complete();
   const std::uint64_t now =
       static_cast<std::uint64_t>(std::max<std::int64_t>(unix_seconds(context.tunables), 0));
-  // A failed save leaves the files placed; the next install runs as a first install again.
-  static_cast<void>(edit_state(client, [&](LocalState& state) {
-    state.extras[extra.id] = extra.version;
+  std::vector<CvarChange> undo_hold;
+  auto finished = edit_state(client, [&](LocalState& state) {
     if (complete) {
       state.extras_partial.erase(extra.id);
     } else {
       state.extras_partial[extra.id] = now;
     }
-    hold_cvars(client, state, extra.cvars);
-  }));
+    undo_hold = hold_cvars(client, state, extra.cvars);
+  });
+  if (!finished) {
+    // Settings held without their record could never be given back.
+    if (!undo_hold.empty()) {
+      static_cast<void>(set_cvars(client, undo_hold));
+    }
+    return forward(std::move(finished));
+  }
   context.events.extra({extra.title, extra.size, extra.size});
   return complete;
 }

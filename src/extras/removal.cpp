@@ -7,7 +7,6 @@
 #include "extras/client_tree.hpp"
 #include "extras/extra_paths.hpp"
 #include "extras/filter.hpp"
-#include "wow/cvars.hpp"
 #include "wow/inspect.hpp"
 
 namespace hm {
@@ -71,17 +70,7 @@ void remove_extra_files(const RealmConfig& realm, const fs::path& client, const 
   }
 }
 
-void remove_extra(const RealmConfig& realm, const fs::path& client, LocalState& state,
-                  const Extra& extra) {
-  remove_extra_files(realm, client, extra, false);
-  const bool has_d3d9 = std::ranges::any_of(
-      extra.files, [](const ManifestFile& file) { return file.path == "d3d9.dll"; });
-  std::error_code error;
-  if (has_d3d9 && !fs::exists(fs::symlink_status(client / "d3d9.dll", error))) {
-    for (auto log : kD3d9Logs) {
-      remove_in_client(client, client / log);
-    }
-  }
+void release_extra(const fs::path& client, LocalState& state, const Extra& extra) {
   std::vector<std::string> held;
   for (const auto& [name, value] : extra.cvars) {
     if (state.cvars_held.contains(name)) {
@@ -93,10 +82,22 @@ void remove_extra(const RealmConfig& realm, const fs::path& client, LocalState& 
   state.extras_partial.erase(extra.id);
 }
 
-void hold_cvars(const fs::path& client, LocalState& state,
-                const std::vector<std::pair<std::string, std::string>>& cvars) {
+void remove_extra(const RealmConfig& realm, const fs::path& client, const Extra& extra) {
+  remove_extra_files(realm, client, extra, false);
+  const bool has_d3d9 = std::ranges::any_of(
+      extra.files, [](const ManifestFile& file) { return file.path == "d3d9.dll"; });
+  std::error_code error;
+  if (has_d3d9 && !fs::exists(fs::symlink_status(client / "d3d9.dll", error))) {
+    for (auto log : kD3d9Logs) {
+      remove_in_client(client, client / log);
+    }
+  }
+}
+
+std::vector<CvarChange> hold_cvars(const fs::path& client, LocalState& state,
+                                   const std::vector<std::pair<std::string, std::string>>& cvars) {
   if (cvars.empty()) {
-    return;
+    return {};
   }
   std::vector<CvarChange> changes;
   for (const auto& [name, value] : cvars) {
@@ -104,15 +105,20 @@ void hold_cvars(const fs::path& client, LocalState& state,
   }
   auto before = set_cvars(client, changes);
   if (!before) {
-    return;
+    return {};
   }
+  std::vector<CvarChange> undo;
   for (const auto& [name, value] : cvars) {
+    auto previous = before->find(name);
+    const std::optional<std::string> was =
+        previous == before->end() ? std::nullopt : previous->second;
+    undo.push_back({name, was});
     if (!state.cvars_held.contains(name)) {
-      auto previous = before->find(name);
-      state.cvars_before[name] = previous == before->end() ? std::nullopt : previous->second;
+      state.cvars_before[name] = was;
     }
     state.cvars_held[name] = value;
   }
+  return undo;
 }
 
 }  // namespace hm

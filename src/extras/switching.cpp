@@ -43,16 +43,25 @@ Result<std::optional<std::string>> switch_on(Context& context, const fs::path& c
                                              const Extra& extra, std::string_view token) {
   std::vector<std::string> notes;
   const std::string title = escape_control_characters(extra.title);
-  // The removals stay recorded even when the install then fails.
-  static_cast<void>(edit_state(client, [&](LocalState& state) {
-    for (const Extra* other : conflicting_installed(catalogue, extra, state)) {
-      remove_extra(context.realm, client, state, *other);
+  // The removals stay recorded even when the install then fails. Their files go once the record
+  // is saved.
+  std::vector<const Extra*> displaced;
+  auto unticked = edit_state(client, [&](LocalState& state) {
+    displaced = conflicting_installed(catalogue, extra, state);
+    for (const Extra* other : displaced) {
+      release_extra(client, state, *other);
       drop(state.extras_on, other->id);
       append_once(state.extras_decided, other->id);
-      notes.push_back("Галочка «" + escape_control_characters(other->title) +
-                      "» снята: вместе с «" + title + "» это не работает.");
     }
-  }));
+  });
+  if (!unticked) {
+    return forward(std::move(unticked));
+  }
+  for (const Extra* other : displaced) {
+    remove_extra(context.realm, client, *other);
+    notes.push_back("Галочка «" + escape_control_characters(other->title) + "» снята: вместе с «" +
+                    title + "» это не работает.");
+  }
   auto installed = install_extra(context, client, extra, catalogue, token);
   if (!installed) {
     return forward(std::move(installed));
@@ -62,11 +71,14 @@ Result<std::optional<std::string>> switch_on(Context& context, const fs::path& c
         "«" + title +
         "» стоит, но часть файлов не скачалась с GitHub. Лаунчер докачает их позже сам.");
   }
-  static_cast<void>(edit_state(client, [&](LocalState& state) {
+  auto ticked = edit_state(client, [&](LocalState& state) {
     drop(state.extras_on, extra.id);
     state.extras_on.push_back(extra.id);
     append_once(state.extras_decided, extra.id);
-  }));
+  });
+  if (!ticked) {
+    return forward(std::move(ticked));  // installed as recorded, but not ticked
+  }
   return notes.empty() ? std::nullopt : std::optional(joined(notes));
 }
 
@@ -98,13 +110,21 @@ Result<std::optional<std::string>> set_extra(Context& context, std::string_view 
   if (on) {
     return switch_on(context, client, *catalogue, *extra, *config.token);
   }
-  static_cast<void>(edit_state(client, [&](LocalState& state) {
-    if (state.extras.contains(extra->id)) {
-      remove_extra(context.realm, client, state, *extra);
+  bool was_installed = false;
+  auto unticked = edit_state(client, [&](LocalState& state) {
+    was_installed = state.extras.contains(extra->id);
+    if (was_installed) {
+      release_extra(client, state, *extra);
     }
     drop(state.extras_on, extra->id);
     append_once(state.extras_decided, extra->id);
-  }));
+  });
+  if (!unticked) {
+    return forward(std::move(unticked));  // nothing removed: still installed as recorded
+  }
+  if (was_installed) {
+    remove_extra(context.realm, client, *extra);
+  }
   remove_in_client(client, extra_work_dir(client, extra->id));
   return std::optional<std::string>{};
 }

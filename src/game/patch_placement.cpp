@@ -19,11 +19,24 @@ std::filesystem::path login_patch_path(const std::filesystem::path& locale_dir) 
 
 bool place_login_patch(const std::filesystem::path& client_dir, std::string_view archive) {
   const bool accepts = !archive.empty() && exe_has_interface_patch(client_dir / "Wow.exe");
-  const LocalState state = load_state(client_dir);
+  LocalState state = load_state(client_dir);
   const std::string fingerprint = sha256_hex(archive);
   auto is_own = [&](const std::string& digest) {
     return std::ranges::find(state.autologin, digest) != state.autologin.end();
   };
+  // Recorded before it is written: a placed archive without its digest in the record would pass
+  // for someone else's at every later play.
+  if (accepts && !is_own(fingerprint)) {
+    auto recorded = edit_state(client_dir, [&](LocalState& fresh) {
+      if (std::ranges::find(fresh.autologin, fingerprint) == fresh.autologin.end()) {
+        fresh.autologin.push_back(fingerprint);
+      }
+    });
+    if (!recorded) {
+      return false;
+    }
+    state.autologin.push_back(fingerprint);
+  }
 
   bool ok = accepts;
   for (const auto& locale_dir : locale_dirs(client_dir)) {
@@ -48,13 +61,6 @@ bool place_login_patch(const std::filesystem::path& client_dir, std::string_view
         ok = false;
       }
     }
-  }
-  if (accepts && !is_own(fingerprint)) {
-    (void)edit_state(client_dir, [&](LocalState& fresh) {
-      if (std::ranges::find(fresh.autologin, fingerprint) == fresh.autologin.end()) {
-        fresh.autologin.push_back(fingerprint);
-      }
-    });
   }
   return ok;
 }

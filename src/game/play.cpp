@@ -86,14 +86,16 @@ Result<bool> play(Context& context, std::string_view login_patch) {
   if (place_login_patch(client, login_patch) && snapshot.token && snapshot.username) {
     carrier = request_ticket_carrier(context, *snapshot.token);
   }
+  bool carrier_written = false;
   if (snapshot.username) {
-    write_login_settings(
+    auto written = write_login_settings(
         client, {*snapshot.username, context.realm.realm_name, context.realm.site_host(), carrier});
+    carrier_written = carrier.has_value() && written.has_value();
   }
   if (auto started = context.platform.start_game(client / "Wow.exe", client); !started) {
     return fail(prefixed("Не удалось запустить игру: ", std::move(started).error()));
   }
-  return carrier.has_value();
+  return carrier_written;
 }
 
 }  // namespace hm

@@ -33,21 +33,25 @@ void remove_retired_reshade(const Context& context, const fs::path& client) {
     return;
   }
   const Extra retired = retired_reshade(context.realm);
-  static_cast<void>(edit_state(client, [&](LocalState& state) {
+  auto forgotten = edit_state(client, [&](LocalState& state) {
     const bool was_on = contains(state.extras_on, kRetiredId);
-    remove_extra(context.realm, client, state, retired);
+    release_extra(client, state, retired);
     std::erase(state.extras_on, retired.id);
     std::erase(state.extras_decided, retired.id);
     if (was_on && !state.extras.contains("dxvk")) {
       std::erase(state.extras_decided, std::string("dxvk"));
     }
-  }));
+  });
+  if (forgotten) {
+    remove_extra(context.realm, client, retired);  // else tried again at the next play
+  }
 }
 
-// A default whose install met a foreign file or an unsuitable Wow.exe is not tried again.
-bool settles_the_default(const std::string& text) {
-  return text.starts_with("Рядом с Wow.exe") || text.starts_with("В клиенте уже есть") ||
-         text.find("работает только с Wow.exe") != std::string::npos;
+// A default refused for what is in the client (a file the launcher did not place, a Wow.exe that
+// cannot load it) is not tried again: only the player can change that. The code decides, so the
+// sentences stay free to change.
+bool settles_the_default(const Error& error) {
+  return error.code == ErrorCode::kConflict;
 }
 
 // Runs `work` holding the job slot and the folder's job lock; skipped when a download or another
@@ -74,7 +78,7 @@ void apply_defaults(Context& context, const PlaySnapshot& snapshot,
     }
     with_job(context, client, [&] {
       auto switched = switch_on(context, client, catalogue, extra, *snapshot.token);
-      if (!switched && settles_the_default(switched.error().text)) {
+      if (!switched && settles_the_default(switched.error())) {
         static_cast<void>(edit_state(client, [&](LocalState& state) {
           if (!contains(state.extras_decided, extra.id)) {
             state.extras_decided.push_back(extra.id);

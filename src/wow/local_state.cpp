@@ -218,9 +218,10 @@ LocalState load_state(const std::filesystem::path& client_dir) {
 }
 
 Result<void> save_state(const std::filesystem::path& client_dir, const LocalState& state) {
-  return and_then(create_folders(client_dir, hidden_dir(client_dir)), [&] {
-    return write_file_atomically(state_path(client_dir), serialize_state(state));
-  });
+  const std::filesystem::path path = state_path(client_dir);
+  return prefixed("Не удалось сохранить " + path.string() + ": ",
+                  and_then(create_folders(client_dir, hidden_dir(client_dir)),
+                           [&] { return write_file_atomically(path, serialize_state(state)); }));
 }
 
 }  // namespace hm

@@ -56,7 +56,7 @@ inline constexpr std::uint64_t kMaxStateBytes = 64ULL << 20;
 LocalState load_state(const std::filesystem::path& client_dir);
 // Creates the hidden folder when needed and replaces state.json atomically; a hidden folder that
 // is a symbolic link is refused (the link clause of base/safe_path). Only edit_state calls it,
-// under the folder's lock.
+// under the folder's lock. The error (disk) is a sentence naming the file.
 Result<void> save_state(const std::filesystem::path& client_dir, const LocalState& state);
 
 }  // namespace hm

@@ -39,7 +39,8 @@ std::string setting_key(std::string_view line) {
 
 }  // namespace
 
-void write_login_settings(const std::filesystem::path& client_dir, const LoginSettings& settings) {
+Result<void> write_login_settings(const std::filesystem::path& client_dir,
+                                  const LoginSettings& settings) {
   std::vector<PendingLine> pending{
       {"accountname", setting_line("accountName", settings.account_name)},
       {"realmname", setting_line("realmName", settings.realm_name)},
@@ -72,7 +73,7 @@ void write_login_settings(const std::filesystem::path& client_dir, const LoginSe
       kept.push_back(p.line);
     }
   }
-  (void)write_wtf_lines(client_dir, kept);
+  return write_wtf_lines(client_dir, kept);
 }
 
 }  // namespace hm

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.hpp"
+
 namespace hm {
 
 struct LoginSettings {
@@ -15,7 +17,9 @@ struct LoginSettings {
   std::optional<std::string> carrier;  // "KVQ-<ticket>-<expires>", written as accountList
 };
 
-// Best effort: every error is ignored, the game starts anyway.
-void write_login_settings(const std::filesystem::path& client_dir, const LoginSettings& settings);
+// The error is the file's; play starts the game anyway, but without the promise of logging in by
+// itself when the carrier did not reach the file.
+Result<void> write_login_settings(const std::filesystem::path& client_dir,
+                                  const LoginSettings& settings);
 
 }  // namespace hm

@@ -1,6 +1,6 @@
-// play's improvement steps: defaults switched on one at a time, a default met by a foreign file
-// settled for good, everything skipped while a download holds the slot, and the retired ReShade
-// improvement removed.
+// play's improvement steps: defaults switched on one at a time, a default this client refuses
+// settled for good, the repair of installed improvements, everything skipped while a download
+// holds the slot, and the retired ReShade improvement removed.
 #include "game/play.hpp"
 #include "integration/extras/extras_fixture.hpp"
 
@@ -10,6 +10,18 @@ namespace {
 namespace fs = std::filesystem;
 
 using PlayImprovements = ExtrasTest;
+
+// Makes the realm offer `id` as a default.
+void offer_as_default(const fs::path& realm_dir, const std::string& id) {
+  const fs::path catalogue = realm_dir / "client/_extras/extras.json";
+  Json document = Json::parse(read_file(catalogue));
+  for (auto& entry : document["extras"]) {
+    if (entry["id"] == id) {
+      entry["default_on"] = true;
+    }
+  }
+  std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << document.dump(2);
+}
 
 TEST_F(PlayImprovements, SwitchesOnDefaultsAndSettlesOneThatMeetsAForeignFile) {
   write_client();
@@ -23,6 +35,111 @@ TEST_F(PlayImprovements, SwitchesOnDefaultsAndSettlesOneThatMeetsAForeignFile) {
   EXPECT_EQ(read_file(client() / "wow_optimize.dll"), "the player's own build");
   EXPECT_NE(config_wtf().find("SET gxMultisample \"8\""), std::string::npos);
   EXPECT_EQ(platform().game_starts().size(), 1u);
+}
+
+TEST_F(PlayImprovements, SettlesOnlyTheDefaultsThisClientRefuses) {
+  write_client(false);  // a stock Wow.exe, which cannot load AwesomeWotlkLib.dll
+  log_in();
+  offer_as_default(realm_dir(), "awesome-wotlk");
+  faults().add(forced_reply("/client/_extras/wow-optimize/version.dll", 503));
+  ASSERT_TRUE(hm::play(context(), archive()));
+  LocalState recorded = state();
+  EXPECT_EQ(recorded.extras_decided, std::vector<std::string>{"awesome-wotlk"})
+      << "the refused Wow.exe settles it; a failed download is tried again at the next play";
+  EXPECT_TRUE(recorded.extras.empty());
+  EXPECT_FALSE(fs::exists(client() / "AwesomeWotlkLib.dll"));
+
+  faults().clear();
+  ASSERT_TRUE(hm::play(context(), archive()));
+  EXPECT_TRUE(state().extras.contains("wow-optimize"));
+  EXPECT_EQ(faults().requests_to("/client/_extras/awesome-wotlk/AwesomeWotlkLib.dll").size(), 0u);
+}
+
+TEST_F(PlayImprovements, AwesomeWotlkNeedsAWowExeThatLoadsIt) {
+  struct Case {
+    std::string name;
+    std::function<void()> make_wow_exe;
+    bool installs;
+  };
+  const fs::path exe = client() / "Wow.exe";
+  const std::vector<Case> cases{
+      {"a stock Wow.exe", [&] { write_client(false); }, false},
+      {"a Wow.exe too short to hold the hook", [&] { write_to(exe, "MZ"); }, false},
+      {"no Wow.exe to read",
+       [&] {
+         fs::remove(exe);
+         fs::create_directory(exe);
+       },
+       false},
+      {"the patched Wow.exe",
+       [&] {
+         fs::remove_all(exe);
+         write_client(true);
+       },
+       true},
+  };
+  write_client();
+  log_in();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make_wow_exe();
+    auto on = set_extra("awesome-wotlk", true);
+    EXPECT_EQ(fs::exists(client() / "AwesomeWotlkLib.dll"), c.installs);
+    EXPECT_EQ(state().extras.contains("awesome-wotlk"), c.installs);
+    if (c.installs) {
+      EXPECT_TRUE(on) << on.error().text;
+      continue;
+    }
+    ASSERT_FALSE(on);
+    EXPECT_EQ(on.error().code, ErrorCode::kConflict);
+    EXPECT_EQ(on.error().text,
+              "«AwesomeWotlk» работает только с Wow.exe, который умеет его подгружать. Клиент с "
+              "сервера получит такой при «Обновить клиент» или «Проверить файлы»; свой клиент "
+              "можно пропатчить AwesomeWotlkPatch.exe из awesome_wotlk.");
+  }
+}
+
+TEST_F(PlayImprovements, RepairsWhatChangedVersionOrStayedPartialForADay) {
+  struct Case {
+    std::string name;
+    std::string recorded_version;
+    std::optional<std::uint64_t> partial_since;
+    bool repaired;
+  };
+  const std::uint64_t now = kNow;
+  const std::vector<Case> cases{
+      {"the realm's version", "1.1", std::nullopt, false},
+      {"another version", "1.0", std::nullopt, true},
+      {"partial for a day", "1.1", now - 86'400, true},
+      {"partial for less than a day", "1.1", now - 86'399, false},
+      {"partial, stamped in the future", "1.1", now + 3'600, false},
+  };
+  write_client();
+  log_in();
+  ASSERT_TRUE(set_extra("hollowmere-clock", true));
+  ASSERT_TRUE(
+      edit_state(client(), [](LocalState& s) { s.extras_decided.push_back("wow-optimize"); }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(edit_state(client(), [&](LocalState& s) {
+      s.extras["hollowmere-clock"] = c.recorded_version;
+      s.extras_partial.erase("hollowmere-clock");
+      if (c.partial_since) {
+        s.extras_partial["hollowmere-clock"] = *c.partial_since;
+      }
+    }));
+    const std::size_t events_before = extra_events().size();
+    ASSERT_TRUE(hm::play(context(), archive()));
+    EXPECT_EQ(extra_events().size() > events_before, c.repaired);
+    LocalState recorded = state();
+    if (c.repaired) {
+      EXPECT_EQ(recorded.extras.at("hollowmere-clock"), "1.1");
+      EXPECT_FALSE(recorded.extras_partial.contains("hollowmere-clock"));
+    } else {
+      EXPECT_EQ(recorded.extras.at("hollowmere-clock"), c.recorded_version);
+      EXPECT_EQ(recorded.extras_partial.contains("hollowmere-clock"), c.partial_since.has_value());
+    }
+  }
 }
 
 TEST_F(PlayImprovements, SkipsEveryImprovementWhileADownloadHoldsTheSlot) {

@@ -5,6 +5,7 @@
 #include "game/patch_placement.hpp"
 #include "game/ticket.hpp"
 #include "game_fixture.hpp"
+#include "support/state_save_fault.hpp"
 
 namespace hm {
 namespace {
@@ -53,6 +54,21 @@ TEST_F(PatchPlacement, AnOlderOwnVersionIsReplaced) {
   EXPECT_EQ(read_file(patch_file("ruRU")), archive());
   EXPECT_EQ(state().autologin,
             (std::vector<std::string>{sha256_hex("older archive"), sha256_hex(archive())}));
+}
+
+// A patch placed without its digest recorded would be taken for someone else's from then on.
+TEST_F(PatchPlacement, APatchWhoseDigestCannotBeRecordedIsNotPlaced) {
+  write_client();
+  test::record_a_large_client(client());
+  {
+    test::FileSizeCap full;
+    EXPECT_FALSE(place_login_patch(client(), archive()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(patch_file("ruRU")));
+  EXPECT_TRUE(state().autologin.empty());
+
+  EXPECT_TRUE(place_login_patch(client(), archive()));
+  EXPECT_EQ(read_file(patch_file("ruRU")), archive());
 }
 
 TEST_F(PatchPlacement, WithoutAUsableWowExeOrArchiveOnlyOwnFilesAreRemoved) {

@@ -124,6 +124,17 @@ TEST_F(Play, WithoutATicketTheNameIsFilledInAndTheResultIsFalse) {
   EXPECT_EQ(fixture().platform.game_starts().size(), 2U);
 }
 
+TEST_F(Play, AGameThatCannotBeGivenItsTicketIsNotSaidToLogInByItself) {
+  write_client();
+  std::filesystem::create_directories(client() / "WTF/Config.wtf/taken");  // no file can go there
+  log_in();
+  auto result = play(context(), archive());
+  ASSERT_TRUE(result) << result.error().text;
+  EXPECT_EQ(ticket_requests(), 1U);
+  EXPECT_FALSE(*result) << "the ticket never reached Config.wtf";
+  EXPECT_EQ(fixture().platform.game_starts().size(), 1U);
+}
+
 TEST_F(Play, AnUnusableClientFailsBeforeWritingAnything) {
   struct Case {
     std::string name;

@@ -93,12 +93,15 @@ TEST(LocalStateFile, MissingFileLoadsAsDefaultAndABrokenOneIsOverwritten) {
   EXPECT_EQ(load_state(temp.path()), state);
 }
 
-TEST(LocalStateFile, SaveFailsWithTheSystemsTextWhenTheFolderCannotBeMade) {
+TEST(LocalStateFile, SaveFailsWithASentenceNamingTheFileWhenTheFolderCannotBeMade) {
   test::TempDir temp;
   auto blocker = temp.write("client", "a file where the client folder should be");
   auto saved = save_state(blocker, {});
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().text, "Not a directory");
+  EXPECT_EQ(saved.error().code, ErrorCode::kDisk);
+  const std::string sentence = "Не удалось сохранить " + state_path(blocker).string() + ": ";
+  EXPECT_TRUE(saved.error().text.starts_with(sentence)) << saved.error().text;
+  EXPECT_GT(saved.error().text.size(), sentence.size()) << "the system's words follow";
 }
 
 }  // namespace
