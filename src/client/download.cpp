@@ -106,9 +106,14 @@ Result<void> finish(Context& context, const fs::path& client, const Manifest& ma
   if (auto written = write_realmlist(realmlist, context.realm.site_host()); !written) {
     return fail(prefixed("Не удалось записать realmlist: ", std::move(written).error()));
   }
+  // Every file is in place, but a client whose record does not say so is shown as unfinished:
+  // that is no finished download.
   if (editor.current().complete_manifest != manifest.generated) {
-    static_cast<void>(
-        editor.edit([&](LocalState& state) { state.complete_manifest = manifest.generated; }));
+    if (auto recorded =
+            editor.edit([&](LocalState& state) { state.complete_manifest = manifest.generated; });
+        !recorded) {
+      return recorded;
+    }
   }
   std::error_code error;
   if (!fs::exists(client_file(client, manifest.exe), error)) {

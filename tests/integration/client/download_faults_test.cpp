@@ -15,6 +15,7 @@
 #include "base/sha256.hpp"
 #include "client/download.hpp"
 #include "download_fixture.hpp"
+#include "support/state_save_fault.hpp"
 
 namespace hm {
 namespace {
@@ -182,6 +183,27 @@ TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
   EXPECT_EQ(progress_events("check").size(), files.size() - started.load())
       << "only the files left unread are read";
   EXPECT_TRUE(file_requests().empty());
+}
+
+TEST_F(DownloadTest, AFinishThatCannotBeRecordedIsNoSuccess) {
+  const Files files{{"Wow.exe", file_bytes(10'000, 1)}, {"Data/a.MPQ", file_bytes(20'000, 2)}};
+  publish(files);
+  test::record_a_large_client(client());
+  {
+    test::FileSizeCap full;
+    auto failed = download();
+    ASSERT_FALSE(failed) << "the record does not say the client is complete";
+    EXPECT_EQ(failed.error().code, ErrorCode::kDisk);
+    EXPECT_TRUE(failed.error().text.starts_with("Не удалось сохранить " +
+                                                state_path(client()).string() + ": "))
+        << failed.error().text;
+  }
+  EXPECT_FALSE(state().complete_manifest.has_value());
+
+  auto finished = download();
+  ASSERT_TRUE(finished) << finished.error().text;
+  expect_client_matches(files);
+  EXPECT_TRUE(state().complete_manifest.has_value());
 }
 
 TEST_F(DownloadTest, PauseDuringTransfersStopsAndTheNextRunResumes) {
