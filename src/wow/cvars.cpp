@@ -6,6 +6,22 @@
 
 namespace hm {
 
+namespace {
+
+// The index of the first change of `name` (ignoring ASCII case), or changes.size(). Only that
+// change decides the CVar, for a line in the file and for an appended line alike; later changes
+// of the same name write nothing.
+std::size_t first_change_of(const std::vector<CvarChange>& changes, std::string_view name) {
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (equals_ignoring_ascii_case(changes[i].name, name)) {
+      return i;
+    }
+  }
+  return changes.size();
+}
+
+}  // namespace
+
 Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
                               const std::vector<CvarChange>& changes) {
   CvarsBefore before;
@@ -16,15 +32,7 @@ Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
   std::vector<std::string> kept;
   for (auto& line : read_wtf_lines(client_dir)) {
     auto setting = parse_setting_line(line);
-    std::size_t index = changes.size();
-    if (setting) {
-      for (std::size_t i = 0; i < changes.size(); ++i) {
-        if (equals_ignoring_ascii_case(changes[i].name, setting->name)) {
-          index = i;
-          break;
-        }
-      }
-    }
+    const std::size_t index = setting ? first_change_of(changes, setting->name) : changes.size();
     if (index == changes.size()) {
       kept.push_back(std::move(line));
       continue;
@@ -40,7 +48,7 @@ Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
     }
   }
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (!met[i] && changes[i].value) {
+    if (!met[i] && changes[i].value && first_change_of(changes, changes[i].name) == i) {
       kept.push_back(setting_line(changes[i].name, *changes[i].value));
     }
   }

@@ -105,11 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"b", "4"}},
                      "SET a \"1\"\r\nSET b \"4\"\r\nSET c \"3\"\r\n",
                      {{"b", "2"}}},
-        SetCvarsCase{"ALineMatchesTheFirstChangeOfItsName",
+        // The first change of a name decides, whether the file holds the CVar or not; a later
+        // change of the same name writes nothing.
+        SetCvarsCase{"FirstChangeOfANameDecidesALineInTheFile",
                      "SET a \"0\"\r\n",
                      {{"A", "1"}, {"a", "2"}},
-                     "SET A \"1\"\r\nSET a \"2\"\r\n",
-                     {{"A", "0"}, {"a", kAbsent}}}),
+                     "SET A \"1\"\r\n",
+                     {{"A", "0"}, {"a", kAbsent}}},
+        SetCvarsCase{"FirstChangeOfANameDecidesARemovedLine",
+                     "SET a \"0\"\r\nSET b \"1\"\r\n",
+                     {{"a", std::nullopt}, {"A", "2"}},
+                     "SET b \"1\"\r\n",
+                     {{"a", "0"}, {"A", kAbsent}}},
+        SetCvarsCase{"FirstChangeOfANameDecidesAnAbsentCvar",
+                     "SET b \"1\"\r\n",
+                     {{"a", std::nullopt}, {"a", "2"}, {"c", "3"}},
+                     "SET b \"1\"\r\nSET c \"3\"\r\n",
+                     {{"a", kAbsent}, {"c", kAbsent}}},
+        SetCvarsCase{"FirstChangeOfANameDecidesAnAppendedLine",
+                     std::nullopt,
+                     {{"a", "1"}, {"A", "2"}, {"a", "3"}},
+                     "SET a \"1\"\r\n",
+                     {{"a", kAbsent}, {"A", kAbsent}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ConfigWtf, SetCvarsReportsAFolderThatCannotBeMade) {
