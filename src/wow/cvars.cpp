@@ -1,6 +1,8 @@
 // set_cvars and read_cvar over the line layer of Config.wtf.
 #include "wow/cvars.hpp"
 
+#include <algorithm>
+
 #include "base/ascii.hpp"
 #include "wow/wtf_file.hpp"
 
@@ -20,10 +22,20 @@ std::size_t first_change_of(const std::vector<CvarChange>& changes, std::string_
   return changes.size();
 }
 
+// A name the reader gives back as itself: not empty and one word. White space would make the
+// line the setting of the CVar its first word names.
+bool is_one_word(std::string_view name) {
+  return !name.empty() && leading_word(name).size() == name.size();
+}
+
 }  // namespace
 
 Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
                               const std::vector<CvarChange>& changes) {
+  if (!std::ranges::all_of(changes, [](const auto& change) { return is_one_word(change.name); })) {
+    return fail(ErrorCode::kInternal,
+                "Пустое имя настройки или имя с пробелом не записано в Config.wtf.");
+  }
   CvarsBefore before;
   for (const auto& change : changes) {
     before.try_emplace(change.name, std::nullopt);

@@ -219,6 +219,21 @@ TEST(ConfigWtf, NoValueCanAddALine) {
   }
 }
 
+// A name must read back as itself: one with white space would write a line for the CVar named
+// by its first word (and an empty one a line that names no CVar), so the write is refused.
+TEST(ConfigWtf, ANameThatIsNotOneWordIsRefused) {
+  const std::string before = "SET gxWindow \"1\"\r\n";
+  for (const std::string& name : {std::string("gxWindow 0 SET farclip"), std::string(""),
+                                  std::string(" gxWindow"), std::string("gxWindow\t"),
+                                  std::string("gx\xC2\xA0Window"), std::string("gx\xE3\x80\x80")}) {
+    TempDir client;
+    client.write("WTF/Config.wtf", before);
+    EXPECT_FALSE(set_cvars(client.path(), {{"farclip", "1277"}, {name, "2"}})) << name;
+    EXPECT_FALSE(set_cvars(client.path(), {{name, std::nullopt}})) << name;
+    EXPECT_EQ(read_file(client.path() / "WTF/Config.wtf"), before) << name;
+  }
+}
+
 TEST(ConfigWtf, RealmlistIsOneCrlfLine) {
   TempDir dir;
   dir.write("realmlist.wtf", "set realmlist old\r\nset patchlist x\r\n");
