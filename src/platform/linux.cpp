@@ -1,29 +1,23 @@
 // Linux services. Processes are started with an argument vector (posix_spawn), never a shell.
 #include "platform/linux.hpp"
 
-#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
-#include <memory>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#define VK_NO_PROTOTYPES
-#include <vulkan/vulkan_core.h>
-
 #include "base/build_identity.hpp"
 #include "platform/bundle_layout.hpp"
+#include "platform/vulkan_probe.hpp"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by POSIX headers
 
@@ -89,62 +83,6 @@ Result<void> spawn_detached(const std::vector<std::string>& args,
   return ok();
 }
 
-// The instance's devices: true when there is one and the highest apiVersion is 1.3 or later.
-bool has_vulkan_13_device(PFN_vkGetInstanceProcAddr resolve, VkInstance instance) {
-  auto enumerate = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(
-      resolve(instance, "vkEnumeratePhysicalDevices"));
-  auto properties_of = reinterpret_cast<PFN_vkGetPhysicalDeviceProperties>(
-      resolve(instance, "vkGetPhysicalDeviceProperties"));
-  if (enumerate == nullptr || properties_of == nullptr) {
-    return false;
-  }
-  std::uint32_t count = 0;
-  if (enumerate(instance, &count, nullptr) != VK_SUCCESS || count == 0) {
-    return false;
-  }
-  std::vector<VkPhysicalDevice> devices(count);
-  if (enumerate(instance, &count, devices.data()) < 0 || count == 0) {
-    return false;
-  }
-  std::uint32_t highest = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    VkPhysicalDeviceProperties properties{};
-    properties_of(devices[i], &properties);
-    highest = std::max(highest, properties.apiVersion);
-  }
-  return highest >= VK_MAKE_API_VERSION(0, 1, 3, 0);
-}
-
-// Loads the Vulkan loader (which Wine's DXVK needs on the host), creates a bare instance and asks
-// its devices. The library stays loaded: drivers may have registered handlers that run at exit.
-bool probe_vulkan() {
-  void* library = ::dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    return false;
-  }
-  auto resolve =
-      reinterpret_cast<PFN_vkGetInstanceProcAddr>(::dlsym(library, "vkGetInstanceProcAddr"));
-  if (resolve == nullptr) {
-    return false;
-  }
-  auto create = reinterpret_cast<PFN_vkCreateInstance>(resolve(nullptr, "vkCreateInstance"));
-  if (create == nullptr) {
-    return false;
-  }
-  VkInstanceCreateInfo info{};
-  info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
-  VkInstance instance = VK_NULL_HANDLE;
-  if (create(&info, nullptr, &instance) != VK_SUCCESS || instance == VK_NULL_HANDLE) {
-    return false;
-  }
-  const bool answer = has_vulkan_13_device(resolve, instance);
-  if (auto destroy =
-          reinterpret_cast<PFN_vkDestroyInstance>(resolve(instance, "vkDestroyInstance"))) {
-    destroy(instance, nullptr);
-  }
-  return answer;
-}
-
 }  // namespace
 
 Result<std::filesystem::path> LinuxPlatform::settings_root() {
@@ -192,13 +130,9 @@ std::optional<std::filesystem::path> LinuxPlatform::pick_folder(const std::strin
 }
 
 bool LinuxPlatform::vulkan_available() {
-  std::call_once(vulkan_once_, [this] {
-    auto answer = std::make_shared<std::promise<bool>>();
-    vulkan_answer_ = answer->get_future().share();
-    // Detached: a driver that hangs keeps only this thread, never the caller.
-    std::thread([answer] { answer->set_value(probe_vulkan()); }).detach();
-  });
-  return vulkan_answer_.wait_for(kVulkanWait) == std::future_status::ready && vulkan_answer_.get();
+  // One answer for the whole process, however many platforms and callers ask.
+  static ProbeAnswer answer(probe_vulkan_13_device, wait_at_most(kVulkanWait));
+  return answer.get();
 }
 
 Result<std::filesystem::path> LinuxPlatform::self_path() {

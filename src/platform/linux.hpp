@@ -2,9 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <future>
-#include <mutex>
 
 #include "platform/platform.hpp"
 
@@ -24,8 +21,8 @@ class LinuxPlatform final : public Platform {
                           const std::filesystem::path& working_dir) override;
   Result<void> open_browser(const std::string& url) override;
   std::optional<std::filesystem::path> pick_folder(const std::string& title) override;
-  // A Vulkan 1.3 device through libvulkan.so.1. Probed once per platform (one per run) on a
-  // thread of its own; every caller waits at most kVulkanWait for the answer, a late one is false.
+  // A Vulkan 1.3 device through libvulkan.so.1: probed once per process (vulkan_probe.hpp), the
+  // first callers waiting at most kVulkanWait; no answer by then is false for the whole run.
   bool vulkan_available() override;
   Result<std::filesystem::path> self_path() override;
   Result<void> replace_file(const std::filesystem::path& target,
@@ -42,13 +39,9 @@ class LinuxPlatform final : public Platform {
   Result<void> restart_now(char** argv);
 
  private:
-  static constexpr std::chrono::seconds kVulkanWait{5};
-
   FolderPicker picker_;
   RestartHandler on_restart_;
   std::atomic<bool> restart_requested_{false};
-  std::once_flag vulkan_once_;
-  std::shared_future<bool> vulkan_answer_;
 };
 
 }  // namespace hm

@@ -1,13 +1,41 @@
 // set_cvars and read_cvar over the line layer of Config.wtf.
 #include "wow/cvars.hpp"
 
+#include <algorithm>
+
 #include "base/ascii.hpp"
 #include "wow/wtf_file.hpp"
 
 namespace hm {
 
+namespace {
+
+// The index of the first change of `name` (ignoring ASCII case), or changes.size(). Only that
+// change decides the CVar, for a line in the file and for an appended line alike; later changes
+// of the same name write nothing.
+std::size_t first_change_of(const std::vector<CvarChange>& changes, std::string_view name) {
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (equals_ignoring_ascii_case(changes[i].name, name)) {
+      return i;
+    }
+  }
+  return changes.size();
+}
+
+// A name the reader gives back as itself: not empty and one word. White space would make the
+// line the setting of the CVar its first word names.
+bool is_one_word(std::string_view name) {
+  return !name.empty() && leading_word(name).size() == name.size();
+}
+
+}  // namespace
+
 Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
                               const std::vector<CvarChange>& changes) {
+  if (!std::ranges::all_of(changes, [](const auto& change) { return is_one_word(change.name); })) {
+    return fail(ErrorCode::kInternal,
+                "Пустое имя настройки или имя с пробелом не записано в Config.wtf.");
+  }
   CvarsBefore before;
   for (const auto& change : changes) {
     before.try_emplace(change.name, std::nullopt);
@@ -16,15 +44,7 @@ Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
   std::vector<std::string> kept;
   for (auto& line : read_wtf_lines(client_dir)) {
     auto setting = parse_setting_line(line);
-    std::size_t index = changes.size();
-    if (setting) {
-      for (std::size_t i = 0; i < changes.size(); ++i) {
-        if (equals_ignoring_ascii_case(changes[i].name, setting->name)) {
-          index = i;
-          break;
-        }
-      }
-    }
+    const std::size_t index = setting ? first_change_of(changes, setting->name) : changes.size();
     if (index == changes.size()) {
       kept.push_back(std::move(line));
       continue;
@@ -40,7 +60,7 @@ Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
     }
   }
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    if (!met[i] && changes[i].value) {
+    if (!met[i] && changes[i].value && first_change_of(changes, changes[i].name) == i) {
       kept.push_back(setting_line(changes[i].name, *changes[i].value));
     }
   }

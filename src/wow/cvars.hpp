@@ -24,8 +24,11 @@ struct CvarChange {
 using CvarsBefore = std::map<std::string, std::optional<std::string>>;
 
 // Applies the changes in place of the first matching line (names compared ignoring ASCII case),
-// drops later lines of a changed CVar and appends the changes the file did not hold. The error is
-// the system's description of creating WTF or writing the file.
+// drops later lines of a changed CVar and appends the changes the file did not hold. When the
+// list names a CVar more than once, its first change decides and the others write nothing. A name
+// that is empty or holds white space refuses the whole edit (nothing is written), as does a value
+// write_wtf_lines refuses; any other error is the system's description of creating WTF or writing
+// the file.
 Result<CvarsBefore> set_cvars(const std::filesystem::path& client_dir,
                               const std::vector<CvarChange>& changes);
 

@@ -105,11 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"b", "4"}},
                      "SET a \"1\"\r\nSET b \"4\"\r\nSET c \"3\"\r\n",
                      {{"b", "2"}}},
-        SetCvarsCase{"ALineMatchesTheFirstChangeOfItsName",
+        // The first change of a name decides, whether the file holds the CVar or not; a later
+        // change of the same name writes nothing.
+        SetCvarsCase{"FirstChangeOfANameDecidesALineInTheFile",
                      "SET a \"0\"\r\n",
                      {{"A", "1"}, {"a", "2"}},
-                     "SET A \"1\"\r\nSET a \"2\"\r\n",
-                     {{"A", "0"}, {"a", kAbsent}}}),
+                     "SET A \"1\"\r\n",
+                     {{"A", "0"}, {"a", kAbsent}}},
+        SetCvarsCase{"FirstChangeOfANameDecidesARemovedLine",
+                     "SET a \"0\"\r\nSET b \"1\"\r\n",
+                     {{"a", std::nullopt}, {"A", "2"}},
+                     "SET b \"1\"\r\n",
+                     {{"a", "0"}, {"A", kAbsent}}},
+        SetCvarsCase{"FirstChangeOfANameDecidesAnAbsentCvar",
+                     "SET b \"1\"\r\n",
+                     {{"a", std::nullopt}, {"a", "2"}, {"c", "3"}},
+                     "SET b \"1\"\r\nSET c \"3\"\r\n",
+                     {{"a", kAbsent}, {"c", kAbsent}}},
+        SetCvarsCase{"FirstChangeOfANameDecidesAnAppendedLine",
+                     std::nullopt,
+                     {{"a", "1"}, {"A", "2"}, {"a", "3"}},
+                     "SET a \"1\"\r\n",
+                     {{"a", kAbsent}, {"A", kAbsent}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ConfigWtf, SetCvarsReportsAFolderThatCannotBeMade) {
@@ -199,6 +216,21 @@ TEST(ConfigWtf, NoValueCanAddALine) {
       write_login_settings(client.path(), settings);
     }
     EXPECT_EQ(read_file(client.path() / "WTF/Config.wtf"), before) << hostile;
+  }
+}
+
+// A name must read back as itself: one with white space would write a line for the CVar named
+// by its first word (and an empty one a line that names no CVar), so the write is refused.
+TEST(ConfigWtf, ANameThatIsNotOneWordIsRefused) {
+  const std::string before = "SET gxWindow \"1\"\r\n";
+  for (const std::string& name : {std::string("gxWindow 0 SET farclip"), std::string(""),
+                                  std::string(" gxWindow"), std::string("gxWindow\t"),
+                                  std::string("gx\xC2\xA0Window"), std::string("gx\xE3\x80\x80")}) {
+    TempDir client;
+    client.write("WTF/Config.wtf", before);
+    EXPECT_FALSE(set_cvars(client.path(), {{"farclip", "1277"}, {name, "2"}})) << name;
+    EXPECT_FALSE(set_cvars(client.path(), {{name, std::nullopt}})) << name;
+    EXPECT_EQ(read_file(client.path() / "WTF/Config.wtf"), before) << name;
   }
 }
 

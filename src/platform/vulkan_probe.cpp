@@ -1,0 +1,94 @@
+// The Vulkan probe through the system's loader, and its once-only answer.
+#include "platform/vulkan_probe.hpp"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#define VK_NO_PROTOTYPES
+#include <vulkan/vulkan_core.h>
+
+namespace hm {
+
+namespace {
+
+// The instance's devices: true when there is one and the highest apiVersion is 1.3 or later.
+bool has_vulkan_13_device(PFN_vkGetInstanceProcAddr resolve, VkInstance instance) {
+  auto enumerate = reinterpret_cast<PFN_vkEnumeratePhysicalDevices>(
+      resolve(instance, "vkEnumeratePhysicalDevices"));
+  auto properties_of = reinterpret_cast<PFN_vkGetPhysicalDeviceProperties>(
+      resolve(instance, "vkGetPhysicalDeviceProperties"));
+  if (enumerate == nullptr || properties_of == nullptr) {
+    return false;
+  }
+  std::uint32_t count = 0;
+  if (enumerate(instance, &count, nullptr) != VK_SUCCESS || count == 0) {
+    return false;
+  }
+  std::vector<VkPhysicalDevice> devices(count);
+  if (enumerate(instance, &count, devices.data()) < 0 || count == 0) {
+    return false;
+  }
+  std::uint32_t highest = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    VkPhysicalDeviceProperties properties{};
+    properties_of(devices[i], &properties);
+    highest = std::max(highest, properties.apiVersion);
+  }
+  return highest >= VK_MAKE_API_VERSION(0, 1, 3, 0);
+}
+
+}  // namespace
+
+// Loads the Vulkan loader (which Wine's DXVK needs on the host), creates a bare instance and asks
+// its devices. The library stays loaded: drivers may have registered handlers that run at exit.
+bool probe_vulkan_13_device() {
+  void* library = ::dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    return false;
+  }
+  auto resolve =
+      reinterpret_cast<PFN_vkGetInstanceProcAddr>(::dlsym(library, "vkGetInstanceProcAddr"));
+  if (resolve == nullptr) {
+    return false;
+  }
+  auto create = reinterpret_cast<PFN_vkCreateInstance>(resolve(nullptr, "vkCreateInstance"));
+  if (create == nullptr) {
+    return false;
+  }
+  VkInstanceCreateInfo info{};
+  info.sType = VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO;
+  VkInstance instance = VK_NULL_HANDLE;
+  if (create(&info, nullptr, &instance) != VK_SUCCESS || instance == VK_NULL_HANDLE) {
+    return false;
+  }
+  const bool answer = has_vulkan_13_device(resolve, instance);
+  if (auto destroy =
+          reinterpret_cast<PFN_vkDestroyInstance>(resolve(instance, "vkDestroyInstance"))) {
+    destroy(instance, nullptr);
+  }
+  return answer;
+}
+
+bool ProbeAnswer::get() {
+  // Whatever the wait gave, it is decided inside the once: later callers never wait again.
+  std::call_once(once_, [this] {
+    auto promise = std::make_shared<std::promise<bool>>();
+    auto answer = promise->get_future();
+    // Detached: a driver that hangs keeps only this thread, never the caller.
+    std::thread([promise, probe = probe_] { promise->set_value(probe()); }).detach();
+    answer_ = wait_(answer) == std::future_status::ready && answer.get();
+  });
+  return answer_;
+}
+
+ProbeAnswer::Wait wait_at_most(std::chrono::steady_clock::duration limit) {
+  return [limit](auto& answer) { return answer.wait_for(limit); };
+}
+
+}  // namespace hm
