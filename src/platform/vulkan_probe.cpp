@@ -46,7 +46,9 @@ bool has_vulkan_13_device(PFN_vkGetInstanceProcAddr resolve, VkInstance instance
 }  // namespace
 
 // Loads the Vulkan loader (which Wine's DXVK needs on the host), creates a bare instance and asks
-// its devices. The library stays loaded: drivers may have registered handlers that run at exit.
+// its devices. The loader and the instance stay for the rest of the run (the probe runs once):
+// destroying the instance unloads the drivers, whose exit handlers and one-time allocations
+// (Mesa's software driver keeps some in its globals) would be left pointing into unmapped code.
 bool probe_vulkan_13_device() {
   void* library = ::dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
@@ -67,12 +69,7 @@ bool probe_vulkan_13_device() {
   if (create(&info, nullptr, &instance) != VK_SUCCESS || instance == VK_NULL_HANDLE) {
     return false;
   }
-  const bool answer = has_vulkan_13_device(resolve, instance);
-  if (auto destroy =
-          reinterpret_cast<PFN_vkDestroyInstance>(resolve(instance, "vkDestroyInstance"))) {
-    destroy(instance, nullptr);
-  }
-  return answer;
+  return has_vulkan_13_device(resolve, instance);
 }
 
 bool ProbeAnswer::get() {
