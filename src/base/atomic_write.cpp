@@ -1,5 +1,6 @@
 // Atomic whole-file replacement with POSIX calls: an exclusive create, write, fsync, rename.
 #include "base/atomic_write.hpp"
+#include "base/system_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +17,7 @@ namespace hm {
 namespace {
 
 Error system_error(int error) {
-  return {ErrorCode::kDisk, std::strerror(error)};
+  return {ErrorCode::kDisk, errno_text(error)};
 }
 
 // Creates a new temporary file beside `target` with O_EXCL. The kernel applies the umask to

@@ -1,5 +1,6 @@
 // Whole-file reading with POSIX calls, so that every failure has the system's text.
 #include "base/read_file.hpp"
+#include "base/system_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +14,7 @@ namespace hm {
 Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return fail(ErrorCode::kDisk, std::strerror(errno));
+    return fail(ErrorCode::kDisk, errno_text(errno));
   }
   auto too_large = [&] {
     ::close(fd);
@@ -36,7 +37,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint
       }
       int error = errno;
       ::close(fd);
-      return fail(ErrorCode::kDisk, std::strerror(error));
+      return fail(ErrorCode::kDisk, errno_text(error));
     }
     if (n == 0) {
       break;

@@ -1,5 +1,6 @@
 // Link-aware file operations inside the client folder.
 #include "extras/client_tree.hpp"
+#include "base/system_error.hpp"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ Result<void> prepare_target(const fs::path& client, const fs::path& to) {
   std::error_code error;
   fs::create_directories(to.parent_path(), error);
   if (error) {
-    return fail(ErrorCode::kDisk, error.message());
+    return fail(ErrorCode::kDisk, system_error_text(error));
   }
   // Created folders are checked again: one may have appeared as a link meanwhile.
   if (!inside_client(client, to)) {
@@ -69,7 +70,7 @@ Result<void> move_into_client(const fs::path& client, const fs::path& from, cons
   std::error_code error;
   fs::rename(from, to, error);
   if (error) {
-    return fail(ErrorCode::kDisk, error.message());
+    return fail(ErrorCode::kDisk, system_error_text(error));
   }
   return ok();
 }
@@ -82,7 +83,7 @@ Result<void> copy_into_client(const fs::path& client, const fs::path& from, cons
   fs::remove(to, error);  // a link at the target is replaced, not written through
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
   if (error) {
-    return fail(ErrorCode::kDisk, error.message());
+    return fail(ErrorCode::kDisk, system_error_text(error));
   }
   return ok();
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/sha256.hpp"
+#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 #include "extras/client_tree.hpp"
 #include "extras/extra_paths.hpp"
@@ -171,7 +172,7 @@ class Staging {
     fs::create_directories(staged.parent_path(), error);
     if (error || !inside_client(client_, staged)) {
       return fail(ErrorCode::kDisk, "Не удалось создать папку для " + q(file.path) + ": " +
-                                        (error ? error.message()
+                                        (error ? system_error_text(error)
                                                : "путь ведёт за пределы "
                                                  "папки клиента"));
     }
@@ -252,7 +253,7 @@ class Staging {
     fs::rename(item.part, item.final_path, error);
     if (error) {
       return fail(ErrorCode::kDisk,
-                  "Не удалось сохранить " + q(item.name) + ": " + error.message());
+                  "Не удалось сохранить " + q(item.name) + ": " + system_error_text(error));
     }
     tracker_.finish_file(item.name, item.size);
     return ok();

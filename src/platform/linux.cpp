@@ -23,6 +23,7 @@
 #include <vulkan/vulkan_core.h>
 
 #include "base/build_identity.hpp"
+#include "base/system_error.hpp"
 #include "platform/bundle_layout.hpp"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by POSIX headers
@@ -83,7 +84,7 @@ Result<void> spawn_detached(const std::vector<std::string>& args,
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    return fail(std::strerror(error));
+    return fail(errno_text(error));
   }
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return ok();
@@ -162,7 +163,7 @@ std::filesystem::path LinuxPlatform::default_install_dir() {
 Result<std::uint64_t> LinuxPlatform::free_space(const std::filesystem::path& path) {
   struct statvfs info {};
   if (::statvfs(path.c_str(), &info) != 0) {
-    return fail(std::strerror(errno));
+    return fail(errno_text(errno));
   }
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
@@ -205,7 +206,7 @@ Result<std::filesystem::path> LinuxPlatform::self_path() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
-    return fail(ErrorCode::kDisk, "Не удалось найти файл лаунчера: " + error.message());
+    return fail(ErrorCode::kDisk, "Не удалось найти файл лаунчера: " + system_error_text(error));
   }
   return path;
 }
@@ -214,7 +215,7 @@ Result<void> LinuxPlatform::replace_file(const std::filesystem::path& target,
                                          const std::filesystem::path& replacement) {
   if (::rename(replacement.c_str(), target.c_str()) != 0) {
     return fail(ErrorCode::kDisk,
-                "Не удалось заменить " + target.string() + ": " + std::strerror(errno));
+                "Не удалось заменить " + target.string() + ": " + errno_text(errno));
   }
   return ok();
 }
@@ -232,7 +233,7 @@ Result<ProcessId> LinuxPlatform::start_program(const std::filesystem::path& prog
   // posix_spawn reports a program that cannot be executed as its own failure.
   if (int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
       error != 0) {
-    return fail(std::strerror(error));
+    return fail(errno_text(error));
   }
   return static_cast<ProcessId>(pid);
 }
@@ -263,7 +264,7 @@ Result<void> LinuxPlatform::restart_now(char** argv) {
   const auto layout = bundle_layout_of(*self);
   const std::filesystem::path program = layout ? layout->current_program() : *self;
   ::execv(program.c_str(), argv);
-  return fail("Не удалось перезапустить лаунчер: " + std::string(std::strerror(errno)));
+  return fail("Не удалось перезапустить лаунчер: " + errno_text(errno));
 }
 
 }  // namespace hm

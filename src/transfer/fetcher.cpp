@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "base/sha256.hpp"
+#include "base/system_error.hpp"
 #include "site/errors.hpp"
 
 namespace hm {
@@ -26,14 +26,11 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string system_error_text() {
-  return std::strerror(errno);
-}
-
-// The ".part" file could not be read back ("прочитать") or written ("записать").
-Error disk_error(std::string_view verb, std::string_view name) {
+// The ".part" file could not be read back ("прочитать") or written ("записать"); `error` is
+// errno as the failed call left it.
+Error disk_error(std::string_view verb, std::string_view name, int error = errno) {
   return {ErrorCode::kDisk,
-          "Не удалось " + std::string(verb) + " " + std::string(name) + ": " + system_error_text()};
+          "Не удалось " + std::string(verb) + " " + std::string(name) + ": " + errno_text(error)};
 }
 
 // Step 2: the bytes an earlier attempt left, fed to the digest and counted as not fresh. Returns
@@ -154,7 +151,7 @@ class Transfer {
       return false;
     }
     if (std::fwrite(chunk.data(), 1, chunk.size(), part_.get()) != chunk.size()) {
-      failure_ = Error{ErrorCode::kDisk, "Ошибка записи на диск: " + system_error_text()};
+      failure_ = Error{ErrorCode::kDisk, "Ошибка записи на диск: " + errno_text(errno)};
       return false;
     }
     digest_.update(chunk);

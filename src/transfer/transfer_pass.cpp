@@ -1,6 +1,7 @@
 // A job's transfers: a few workers take items from the list in order; each is fetched with the
 // retry rules, renamed into place and reported.
 #include "transfer/transfer_pass.hpp"
+#include "base/system_error.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -106,7 +107,7 @@ Result<void> TransferPass::fetch_one(HttpClient& http, const TransferItem& item)
   fs::create_directories(item.final_path.parent_path(), error);
   if (error) {
     return fail(ErrorCode::kDisk,
-                "Не удалось создать папку для " + item.name + ": " + error.message());
+                "Не удалось создать папку для " + item.name + ": " + system_error_text(error));
   }
   auto fetched = fetch_with_retries(http, item);
   if (!fetched) {
@@ -179,7 +180,8 @@ Result<void> TransferPass::place(const TransferItem& item) {
   // rename replaces an earlier file at the final path in one step.
   fs::rename(item.part, item.final_path, error);
   if (error) {
-    return fail(ErrorCode::kDisk, "Не удалось сохранить " + item.name + ": " + error.message());
+    return fail(ErrorCode::kDisk,
+                "Не удалось сохранить " + item.name + ": " + system_error_text(error));
   }
   tracker_.finish_file(item.name, item.size);
   if (hooks_.placed) {

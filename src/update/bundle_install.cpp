@@ -1,6 +1,7 @@
 // Staging and the switch. Every step before the final rename of `current` can fail without
 // changing what runs; leftovers of a failed attempt are removed by the next one.
 #include "update/bundle_install.hpp"
+#include "base/system_error.hpp"
 
 #include <vector>
 
@@ -11,8 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 Error disk_error(std::string_view what, const fs::path& path, const std::error_code& error) {
-  return {ErrorCode::kDisk,
-          "не удалось " + std::string(what) + " " + path.string() + ": " + error.message()};
+  return {ErrorCode::kDisk, "не удалось " + std::string(what) + " " + path.string() + ": " +
+                                system_error_text(error)};
 }
 
 // The folder that holds the version's files: the staging folder when the program is right

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/system_error.hpp"
 #include "site/errors.hpp"
 
 namespace hm {
@@ -20,8 +21,7 @@ struct FileCloser {
 };
 
 Error write_error(const std::filesystem::path& file) {
-  return {ErrorCode::kDisk,
-          "не удалось записать " + file.string() + ": " + std::string(std::strerror(errno))};
+  return {ErrorCode::kDisk, "не удалось записать " + file.string() + ": " + errno_text(errno)};
 }
 
 std::uint64_t announced_length(const HttpReplyHead& head) {

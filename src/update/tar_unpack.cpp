@@ -2,6 +2,7 @@
 // gzip stream. Entries are created with O_EXCL and O_NOFOLLOW, so nothing is written through a
 // link or over an earlier entry.
 #include "update/tar_unpack.hpp"
+#include "base/system_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,7 +31,7 @@ Error refused(std::string_view why) {
 }
 
 Error disk_failure(const fs::path& path) {
-  return {ErrorCode::kDisk, "не удалось записать " + path.string() + ": " + std::strerror(errno)};
+  return {ErrorCode::kDisk, "не удалось записать " + path.string() + ": " + errno_text(errno)};
 }
 
 struct GzCloser {
@@ -194,8 +195,8 @@ class Unpacker {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) {
-      return fail(ErrorCode::kDisk,
-                  "не удалось создать " + target.parent_path().string() + ": " + error.message());
+      return fail(ErrorCode::kDisk, "не удалось создать " + target.parent_path().string() + ": " +
+                                        system_error_text(error));
     }
     switch (type) {
       case '0':
@@ -315,8 +316,7 @@ Result<void> unpack_tar_gz(const fs::path& archive, const fs::path& into,
                            const UnpackLimits& limits) {
   std::unique_ptr<gzFile_s, GzCloser> file(gzopen(archive.c_str(), "rb"));
   if (!file) {
-    return fail(ErrorCode::kDisk,
-                "не удалось открыть пакет обновления: " + std::string(std::strerror(errno)));
+    return fail(ErrorCode::kDisk, "не удалось открыть пакет обновления: " + errno_text(errno));
   }
   Reader reader(file.get());
   return Unpacker(reader, into, limits).run();

@@ -9,6 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/atomic_write.hpp"
 #include "base/read_file.hpp"
+#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 
 namespace hm {
@@ -56,7 +57,7 @@ Result<void> write_wtf_lines(const std::filesystem::path& client_dir,
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   if (error) {
-    return fail(ErrorCode::kDisk, error.message());
+    return fail(ErrorCode::kDisk, system_error_text(error));
   }
   std::string text;
   for (const auto& line : lines) {

@@ -98,7 +98,7 @@ TEST(LocalStateFile, SaveFailsWithTheSystemsTextWhenTheFolderCannotBeMade) {
   auto blocker = temp.write("client", "a file where the client folder should be");
   auto saved = save_state(blocker, {});
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().text, "Not a directory");
+  EXPECT_EQ(saved.error().text, "часть пути — не папка (Not a directory)");
 }
 
 }  // namespace
