@@ -224,7 +224,9 @@ class Staging {
         return place_staged(item);
       }
       const Error& error = fetched.error();
-      if (error.code == ErrorCode::kPaused || error.code == ErrorCode::kAuth) {
+      // A disk error is no fault of the host and stays for every try.
+      if (error.code == ErrorCode::kPaused || error.code == ErrorCode::kAuth ||
+          error.code == ErrorCode::kDisk) {
         return fetched;
       }
       std::error_code ignored;

@@ -137,7 +137,9 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
       return ok();
     }
     const ErrorCode code = fetched.error().code;
-    if (abandon_.raised() || code == ErrorCode::kPaused || code == ErrorCode::kAuth) {
+    // A full or failing disk stays so for every try: the player reads its cause at once.
+    if (abandon_.raised() || code == ErrorCode::kPaused || code == ErrorCode::kAuth ||
+        code == ErrorCode::kDisk) {
       return fetched;
     }
     if (code == ErrorCode::kHash) {

@@ -1,6 +1,8 @@
-// The download command when things go wrong: digest failures, flaky and failing files, a server
-// that ignores ranges, the session rejected on a file, pauses in both passes, and a process
-// killed in the middle of a transfer. Every later run resumes from what the earlier one left.
+// The download command when things go wrong: digest failures, flaky and failing files, a full
+// disk, a server that ignores ranges, the session rejected on a file, pauses in both passes, and
+// a process killed in the middle of a transfer. Every later run resumes from what the earlier one
+// left.
+#include <gmock/gmock.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include "base/sha256.hpp"
 #include "client/download.hpp"
 #include "download_fixture.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace hm {
 namespace {
@@ -93,6 +96,23 @@ TEST_F(DownloadTest, RejectedSessionOnAFileIsNotRetried) {
   EXPECT_EQ(failed.error().text, "AUTH: Сессия устарела, войдите снова.");
   EXPECT_TRUE(waits().empty());
   EXPECT_EQ(file_requests().size(), 1U);
+}
+
+// A full disk is no network fault: the run ends at the first failed write, with the disk's cause
+// in Russian, without a retry or its wait.
+TEST_F(DownloadTest, FullDiskEndsTheRunAtOnceWithTheDisksCause) {
+  publish({{"Wow.exe", file_bytes(50'000, 1)}, {"Data/a.MPQ", file_bytes(3'000'000, 2)}});
+  Result<Json> failed;
+  {
+    test::FileSizeLimit disk(1'000'000);
+    failed = download();
+  }
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, ErrorCode::kDisk);
+  EXPECT_THAT(failed.error().text,
+              testing::HasSubstr(": файл больше, чем разрешают диск или система (File too large)"));
+  EXPECT_TRUE(waits().empty());
+  EXPECT_EQ(std::ranges::count(requested_paths(), "Data/a.MPQ"), 1);
 }
 
 TEST_F(DownloadTest, ServerIgnoringTheRangeRebuildsThePartFromTheBody) {
