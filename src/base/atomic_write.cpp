@@ -1,6 +1,5 @@
 // Atomic whole-file replacement with POSIX calls: an exclusive create, write, fsync, rename.
 #include "base/atomic_write.hpp"
-#include "base/system_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <random>
 #include <string>
+
+#include "base/system_error.hpp"
 
 namespace hm {
 

@@ -1,6 +1,5 @@
 // Whole-file reading with POSIX calls, so that every failure has the system's text.
 #include "base/read_file.hpp"
-#include "base/system_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+#include "base/system_error.hpp"
 
 namespace hm {
 
@@ -18,7 +19,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint
   }
   auto too_large = [&] {
     ::close(fd);
-    return fail(ErrorCode::kDisk, "larger than " + std::to_string(max_bytes) + " bytes");
+    return fail(ErrorCode::kDisk, "файл длиннее " + std::to_string(max_bytes) + " байт");
   };
   std::string bytes;
   struct stat info {};

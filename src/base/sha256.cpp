@@ -1,6 +1,5 @@
 // SHA-256 through OpenSSL's EVP interface (which uses the CPU's SHA extensions when present).
 #include "base/sha256.hpp"
-#include "base/system_error.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include <openssl/evp.h>
+
+#include "base/system_error.hpp"
 
 namespace hm {
 

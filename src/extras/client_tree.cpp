@@ -1,8 +1,9 @@
 // Link-aware file operations inside the client folder.
 #include "extras/client_tree.hpp"
-#include "base/system_error.hpp"
 
 #include <algorithm>
+
+#include "base/system_error.hpp"
 
 namespace hm {
 

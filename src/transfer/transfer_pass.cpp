@@ -1,11 +1,12 @@
 // A job's transfers: a few workers take items from the list in order; each is fetched with the
 // retry rules, renamed into place and reported.
 #include "transfer/transfer_pass.hpp"
-#include "base/system_error.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <thread>
+
+#include "base/system_error.hpp"
 
 namespace hm {
 

@@ -1,9 +1,10 @@
 // Staging and the switch. Every step before the final rename of `current` can fail without
 // changing what runs; leftovers of a failed attempt are removed by the next one.
 #include "update/bundle_install.hpp"
-#include "base/system_error.hpp"
 
 #include <vector>
+
+#include "base/system_error.hpp"
 
 namespace hm {
 

@@ -2,7 +2,6 @@
 // gzip stream. Entries are created with O_EXCL and O_NOFOLLOW, so nothing is written through a
 // link or over an earlier entry.
 #include "update/tar_unpack.hpp"
-#include "base/system_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +14,8 @@
 #include <utility>
 
 #include <zlib.h>
+
+#include "base/system_error.hpp"
 
 namespace hm {
 

@@ -64,8 +64,9 @@ TEST(ParseJsonStrict, RefusesEveryFaultWithItsReason) {
       {R"({"a":{"b":1,"c":[{"d":1,"d":1}]}})", R"(поле "d" повторяется)"},
       {"\xEF\xBB\xBF{}", "метка порядка байтов (BOM) перед значением"},
       // The parser's own words follow in parentheses, without its exception tag.
-      {"<html>", "это не JSON (parse error at line 1, column 1: syntax error while parsing value "
-                 "- invalid literal; last read: '<')"},
+      {"<html>",
+       "это не JSON (parse error at line 1, column 1: syntax error while parsing value "
+       "- invalid literal; last read: '<')"},
       {"1e999", "число вне допустимых пределов (number overflow parsing '1e999')"},
   };
   for (const auto& [text, reason] : cases) {
