@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "base/sha256.hpp"
 #include "client/download.hpp"
@@ -167,16 +168,23 @@ TEST_F(DownloadTest, FileFailingForGoodAbandonsTheOthersWhoseDataTheNextRunResum
   }
 }
 
+// The pass hashes on every core, each worker taking the next file: a file whose check began
+// before the pause is finished and kept, the others wait for the next run. Until the pause is
+// seen every worker holds at most one file, and one of them a second, so with two files more
+// than there are workers some file is always left.
 TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
-  const Files files{{"Wow.exe", file_bytes(10'000, 1)},
-                    {"Data/a.MPQ", file_bytes(20'000, 2)},
-                    {"Data/b.MPQ", file_bytes(30'000, 3)}};
+  Files files;
+  const unsigned count = std::max(1U, std::thread::hardware_concurrency()) + 2;
+  files.emplace("Wow.exe", file_bytes(10'000, 0));
+  for (unsigned i = 1; i < count; ++i) {
+    files.emplace("Data/f" + std::to_string(i) + ".MPQ", file_bytes(10'000 + i, i));
+  }
   publish(files);
   // A client already on disk that the launcher has never seen: every file is hashed.
   fs::create_directories(client().parent_path());
   fs::copy(realm_dir().path() / "client", client(), fs::copy_options::recursive);
 
-  int checks = 0;
+  std::atomic<std::size_t> checks = 0;
   HookedEvents pausing([this, &checks](const Json& payload) {
     if (payload["phase"] == "check" && ++checks == 2) {
       context().state.jobs.cancel();
@@ -187,12 +195,14 @@ TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
   auto paused = run_download(paused_context);
   ASSERT_FALSE(paused);
   EXPECT_EQ(paused.error().text, "PAUSED");
-  EXPECT_EQ(state().verified.size(), 2U) << "the file being hashed when pause came is kept";
+  const std::size_t kept = state().verified.size();
+  EXPECT_EQ(kept, checks.load()) << "every file being hashed when the pause came is kept";
+  EXPECT_LT(kept, files.size());
   EXPECT_FALSE(context().state.jobs.busy());
 
   auto resumed = download();
   ASSERT_TRUE(resumed) << resumed.error().text;
-  EXPECT_EQ(progress_events("check").size(), 1U) << "only the third file is read";
+  EXPECT_EQ(progress_events("check").size(), files.size() - kept) << "only the rest is read";
   EXPECT_TRUE(file_requests().empty());
 }
 
