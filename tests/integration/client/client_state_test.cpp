@@ -68,8 +68,9 @@ TEST_F(DownloadTest, AFolderAnotherProcessHoldsIsRefusedWithWhatItDoes) {
          return held ? std::optional<FolderJobLock>(std::move(*held)) : std::nullopt;
        },
        "Загрузка уже идёт."},
-      // An older launcher locks the file without saying what it does.
-      {"a job that names itself not",
+      // An older launcher locks the file without saying what it does (the download before it
+      // emptied the file when it let go).
+      {"a holder that names no job",
        [&] {
          fs::create_directories(client() / ".hollowmere");
          const int fd = ::open((client() / ".hollowmere/job.lock").c_str(),

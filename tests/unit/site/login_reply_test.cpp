@@ -24,10 +24,11 @@ TEST(LoginReply, DecodesStrictly) {
       {R"({"token":"t1","username":"a","username":"b"})", R"(поле "username" повторяется)"},
       {R"(["t1","Demo"])", "ожидался объект JSON"},
       {R"({"token":"t1","username":"Demo\r\nSET realmList \"evil\""})",
-       R"(member "username" holds a line end or NUL)"},
-      {R"({"token":"t1","username":"Demo\n"})", R"(member "username" holds a line end or NUL)"},
-      {R"({"token":"t1","username":"\rDemo"})", R"(member "username" holds a line end or NUL)"},
-      {R"({"token":"t1","username":"De\u0000mo"})", R"(member "username" holds a line end or NUL)"},
+       R"(поле "username" содержит конец строки или NUL)"},
+      {R"({"token":"t1","username":"Demo\n"})", R"(поле "username" содержит конец строки или NUL)"},
+      {R"({"token":"t1","username":"\rDemo"})", R"(поле "username" содержит конец строки или NUL)"},
+      {R"({"token":"t1","username":"De\u0000mo"})",
+       R"(поле "username" содержит конец строки или NUL)"},
   };
   for (const auto& c : bad) {
     auto reply = parse_login_reply(c.body);
