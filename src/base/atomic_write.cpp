@@ -11,12 +11,14 @@
 #include <random>
 #include <string>
 
+#include "base/system_error.hpp"
+
 namespace hm {
 
 namespace {
 
 Error system_error(int error) {
-  return {ErrorCode::kDisk, std::strerror(error)};
+  return {ErrorCode::kDisk, errno_text(error)};
 }
 
 // Creates a new temporary file beside `target` with O_EXCL. The kernel applies the umask to

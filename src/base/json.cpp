@@ -9,6 +9,20 @@ namespace hm {
 
 namespace {
 
+// The parser's own message in parentheses after the cause in Russian, without its
+// "[json.exception.parse_error.101] " tag: "это не JSON (parse error at line 1, column 1: …)".
+// Id 406 is a number too large for any type.
+std::string parser_error_text(const nlohmann::json::exception& error) {
+  std::string_view message = error.what();
+  if (message.starts_with("[json.exception.")) {
+    if (auto end = message.find("] "); end != std::string_view::npos) {
+      message.remove_prefix(end + 2);
+    }
+  }
+  const std::string_view cause = error.id == 406 ? "число вне допустимых пределов" : "это не JSON";
+  return std::string(cause) + " (" + std::string(message) + ")";
+}
+
 // Builds the value from the parser's events. The parser itself keeps no recursion; the limit on
 // depth protects every later recursive walk of the value (printing it, comparing it, the page's
 // bridge), which would otherwise overflow the stack on a document nested thousands deep.
@@ -47,7 +61,7 @@ class StrictBuilder {
     }
     auto [member, added] = open_.back()->emplace(name, nullptr);
     if (!added) {
-      error_ = "repeated member \"" + name + "\"";
+      error_ = "поле \"" + name + "\" повторяется";
       return false;
     }
     member_ = &member.value();
@@ -57,7 +71,7 @@ class StrictBuilder {
 
   template <typename Exception>
   bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Exception& error) {
-    error_ = error.what();
+    error_ = parser_error_text(error);
     return false;
   }
 
@@ -99,7 +113,7 @@ class StrictBuilder {
 
   bool open(JsonType container) {
     if (open_.size() == kMaxJsonDepth) {
-      error_ = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+      error_ = "вложенность глубже " + std::to_string(kMaxJsonDepth) + " уровней";
       return false;
     }
     const bool streamed = std::exchange(stream_next_, false);
@@ -145,16 +159,16 @@ class StrictBuilder {
 };
 
 std::string type_error(std::string_view name, std::string_view wanted) {
-  return "member \"" + std::string(name) + "\" is not " + std::string(wanted);
+  return "поле \"" + std::string(name) + "\" — не " + std::string(wanted);
 }
 
 Result<const Json*> find_member(const Json& object, std::string_view name) {
   if (!object.is_object()) {
-    return fail("expected a JSON object");
+    return fail("ожидался объект JSON");
   }
   auto it = object.find(name);
   if (it == object.end()) {
-    return fail("missing member \"" + std::string(name) + "\"");
+    return fail("нет поля \"" + std::string(name) + "\"");
   }
   return &*it;
 }
@@ -164,14 +178,14 @@ template <typename JsonType>
 Result<JsonType> run_strict(std::string_view text, StrictBuilder<JsonType>& builder) {
   // The parser would skip a byte-order mark silently; JSON text has none.
   if (text.starts_with("\xEF\xBB\xBF")) {
-    return fail("byte-order mark before the value");
+    return fail("метка порядка байтов (BOM) перед значением");
   }
   try {
     if (!JsonType::sax_parse(text, &builder)) {
       return fail(builder.error());
     }
   } catch (const typename JsonType::exception& error) {
-    return fail(error.what());
+    return fail(parser_error_text(error));
   }
   return builder.take();
 }
@@ -203,7 +217,7 @@ Result<std::string> member_string(const Json& object, std::string_view name) {
     return fail(found.error());
   }
   if (!(*found)->is_string()) {
-    return fail(type_error(name, "a string"));
+    return fail(type_error(name, "строка"));
   }
   return (*found)->get<std::string>();
 }
@@ -214,7 +228,7 @@ Result<std::uint64_t> member_u64(const Json& object, std::string_view name) {
     return fail(found.error());
   }
   if (!(*found)->is_number_unsigned()) {
-    return fail(type_error(name, "an unsigned integer"));
+    return fail(type_error(name, "целое число без знака"));
   }
   return (*found)->get<std::uint64_t>();
 }
@@ -225,7 +239,7 @@ Result<bool> member_bool(const Json& object, std::string_view name) {
     return fail(found.error());
   }
   if (!(*found)->is_boolean()) {
-    return fail(type_error(name, "a boolean"));
+    return fail(type_error(name, "логическое значение"));
   }
   return (*found)->get<bool>();
 }
@@ -236,7 +250,7 @@ Result<const Json*> member_array(const Json& object, std::string_view name) {
     return fail(found.error());
   }
   if (!(*found)->is_array()) {
-    return fail(type_error(name, "an array"));
+    return fail(type_error(name, "массив"));
   }
   return *found;
 }
@@ -244,14 +258,14 @@ Result<const Json*> member_array(const Json& object, std::string_view name) {
 Result<std::optional<std::string>> member_optional_string(const Json& object,
                                                           std::string_view name) {
   if (!object.is_object()) {
-    return fail("expected a JSON object");
+    return fail("ожидался объект JSON");
   }
   auto it = object.find(name);
   if (it == object.end() || it->is_null()) {
     return std::optional<std::string>{};
   }
   if (!it->is_string()) {
-    return fail(type_error(name, "a string or null"));
+    return fail(type_error(name, "строка и не null"));
   }
   return std::optional<std::string>(it->get<std::string>());
 }

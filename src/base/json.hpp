@@ -24,8 +24,9 @@ inline constexpr std::size_t kMaxJsonDepth = 64;
 
 // Parses one JSON value (surrounding white space allowed, nothing after it) in time linear in its
 // length. A repeated member name in any object is an error, and so is nesting deeper than
-// kMaxJsonDepth. The error is a short English description of the fault, meant
-// to follow a player's sentence such as "Неверный ответ сервера: ".
+// kMaxJsonDepth. The error is a short Russian description of the fault (a parse error with the
+// parser's own English words in parentheses), meant to follow a player's sentence such as
+// "Неверный ответ сервера: ".
 // JsonType nlohmann::json (sorted objects) suits large objects read by name: an ordered object
 // looks a member up, and the parser inserts each one, by a linear search.
 template <typename JsonType = Json>

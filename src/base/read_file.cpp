@@ -8,16 +8,18 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/system_error.hpp"
+
 namespace hm {
 
 Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    return fail(ErrorCode::kDisk, std::strerror(errno));
+    return fail(ErrorCode::kDisk, errno_text(errno));
   }
   auto too_large = [&] {
     ::close(fd);
-    return fail(ErrorCode::kDisk, "larger than " + std::to_string(max_bytes) + " bytes");
+    return fail(ErrorCode::kDisk, "файл длиннее " + std::to_string(max_bytes) + " байт");
   };
   std::string bytes;
   struct stat info {};
@@ -36,7 +38,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint
       }
       int error = errno;
       ::close(fd);
-      return fail(ErrorCode::kDisk, std::strerror(error));
+      return fail(ErrorCode::kDisk, errno_text(error));
     }
     if (n == 0) {
       break;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 
 namespace hm {
@@ -26,7 +27,7 @@ Error link_error(const fs::path& path) {
 }
 
 Error system_error(int error) {
-  return {ErrorCode::kDisk, std::strerror(error)};
+  return {ErrorCode::kDisk, errno_text(error)};
 }
 
 Error outside_error(const fs::path& root, const fs::path& path) {

@@ -8,6 +8,8 @@
 
 #include <openssl/evp.h>
 
+#include "base/system_error.hpp"
+
 namespace hm {
 
 namespace {
@@ -64,7 +66,7 @@ std::string sha256_hex(std::string_view bytes) {
 Result<std::string> sha256_file(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    return fail(std::strerror(errno));
+    return fail(errno_text(errno));
   }
   // Unbuffered: each 1 MiB read goes straight to the system.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -81,7 +83,7 @@ Result<std::string> sha256_file(const std::filesystem::path& path) {
   int error = errno;
   std::fclose(file);
   if (failed) {
-    return fail(std::strerror(error));
+    return fail(errno_text(error));
   }
   return digest.finish();
 }

@@ -39,7 +39,7 @@ InterruptWatcher::InterruptWatcher(JobSlot& jobs) {
       }
       if (++interrupts == 1) {
         jobs.cancel();
-        say("\nPausing; press Ctrl-C again to quit now.\n");
+        say("\nСтавлю на паузу… Нажмите Ctrl-C ещё раз, чтобы выйти сразу.\n");
       } else {
         say("\n");
         ::_exit(130);

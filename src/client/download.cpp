@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "base/safe_path.hpp"
+#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 #include "client/check_pass.hpp"
 #include "client/client_url.hpp"
@@ -203,9 +204,9 @@ Result<void> run_download(Context& context) {
   fs::create_directories(client, error);
   if (error) {
     return fail(ErrorCode::kDisk,
-                "Не удалось создать папку " + client.string() + ": " + error.message());
+                "Не удалось создать папку " + client.string() + ": " + system_error_text(error));
   }
-  auto folder_lock = FolderJobLock::take(client);
+  auto folder_lock = FolderJobLock::take(client, FolderJob::kDownload);
   if (!folder_lock) {
     return forward(std::move(folder_lock));
   }

@@ -24,7 +24,7 @@ struct Manifest {
 };
 
 // The whole reply body. All five members are required, unknown ones are ignored; the error is a
-// short English description meant to follow "Неверный ответ сервера: ".
+// short description meant to follow "Неверный ответ сервера: ".
 Result<Manifest> parse_manifest(std::string_view body);
 
 }  // namespace hm

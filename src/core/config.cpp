@@ -7,6 +7,7 @@
 #include "base/build_identity.hpp"
 #include "base/json.hpp"
 #include "base/read_file.hpp"
+#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 #include "platform/platform.hpp"
 
@@ -75,7 +76,7 @@ Result<std::filesystem::path> config_path(Platform& platform) {
   if (!std::filesystem::is_directory(folder, error)) {
     std::filesystem::create_directories(folder, error);
     if (error) {
-      return fail(ErrorCode::kDisk, error.message());
+      return fail(ErrorCode::kDisk, system_error_text(error));
     }
     // The folder holds the session token: only its owner may look inside.
     ::chmod(folder.c_str(), 0700);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/safe_path.hpp"
+#include "base/system_error.hpp"
 
 namespace hm {
 
@@ -26,7 +27,7 @@ Result<void> move_into_client(const fs::path& client, const fs::path& from, cons
   std::error_code error;
   fs::rename(from, to, error);
   if (error) {
-    return fail(ErrorCode::kDisk, error.message());
+    return fail(ErrorCode::kDisk, system_error_text(error));
   }
   return ok();
 }
@@ -39,7 +40,7 @@ Result<void> copy_into_client(const fs::path& client, const fs::path& from, cons
   fs::remove(to, error);  // a link at the target is replaced, not written through
   fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
   if (error) {
-    return fail(ErrorCode::kDisk, error.message());
+    return fail(ErrorCode::kDisk, system_error_text(error));
   }
   return ok();
 }

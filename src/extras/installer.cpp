@@ -8,6 +8,7 @@
 
 #include "base/safe_path.hpp"
 #include "base/sha256.hpp"
+#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 #include "extras/client_tree.hpp"
 #include "extras/extra_paths.hpp"
@@ -254,7 +255,9 @@ class Staging {
         return place_staged(item);
       }
       const Error& error = fetched.error();
-      if (error.code == ErrorCode::kPaused || error.code == ErrorCode::kAuth) {
+      // A disk error is no fault of the host and stays for every try.
+      if (error.code == ErrorCode::kPaused || error.code == ErrorCode::kAuth ||
+          error.code == ErrorCode::kDisk) {
         return fetched;
       }
       std::error_code ignored;
@@ -283,7 +286,7 @@ class Staging {
     fs::rename(item.part, item.final_path, error);
     if (error) {
       return fail(ErrorCode::kDisk,
-                  "Не удалось сохранить " + q(item.name) + ": " + error.message());
+                  "Не удалось сохранить " + q(item.name) + ": " + system_error_text(error));
     }
     tracker_.finish_file(item.name, item.size);
     return ok();

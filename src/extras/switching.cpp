@@ -95,7 +95,7 @@ Result<std::optional<std::string>> set_extra(Context& context, std::string_view 
   if (!job.owned()) {
     return fail(ErrorCode::kBusy, std::string(kPauseFirst));
   }
-  auto folder = FolderJobLock::take(client);
+  auto folder = FolderJobLock::take(client, FolderJob::kExtras);
   if (!folder) {
     return forward(std::move(folder));
   }

@@ -62,7 +62,7 @@ void with_job(Context& context, const fs::path& client, Work&& work) {
   if (!job.owned()) {
     return;
   }
-  auto folder = FolderJobLock::take(client);
+  auto folder = FolderJobLock::take(client, FolderJob::kPlay);
   if (!folder) {
     return;
   }

@@ -18,7 +18,7 @@ struct TicketReply {
   std::uint64_t ttl = 0;  // seconds
 };
 
-// A missing member, a repeated one or one of another type is an error (English description).
+// A missing member, a repeated one or one of another type is an error (a short description).
 Result<TicketReply> parse_ticket_reply(std::string_view body);
 
 // 1 to 16 ASCII letters or digits.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/build_identity.hpp"
+#include "base/system_error.hpp"
 #include "platform/bundle_layout.hpp"
 #include "platform/vulkan_probe.hpp"
 
@@ -77,7 +78,7 @@ Result<void> spawn_detached(const std::vector<std::string>& args,
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    return fail(std::strerror(error));
+    return fail(errno_text(error));
   }
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return ok();
@@ -100,7 +101,7 @@ std::filesystem::path LinuxPlatform::default_install_dir() {
 Result<std::uint64_t> LinuxPlatform::free_space(const std::filesystem::path& path) {
   struct statvfs info {};
   if (::statvfs(path.c_str(), &info) != 0) {
-    return fail(std::strerror(errno));
+    return fail(errno_text(errno));
   }
   return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
@@ -139,7 +140,7 @@ Result<std::filesystem::path> LinuxPlatform::self_path() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
-    return fail(ErrorCode::kDisk, "Не удалось найти файл лаунчера: " + error.message());
+    return fail(ErrorCode::kDisk, "Не удалось найти файл лаунчера: " + system_error_text(error));
   }
   return path;
 }
@@ -148,7 +149,7 @@ Result<void> LinuxPlatform::replace_file(const std::filesystem::path& target,
                                          const std::filesystem::path& replacement) {
   if (::rename(replacement.c_str(), target.c_str()) != 0) {
     return fail(ErrorCode::kDisk,
-                "Не удалось заменить " + target.string() + ": " + std::strerror(errno));
+                "Не удалось заменить " + target.string() + ": " + errno_text(errno));
   }
   return ok();
 }
@@ -166,7 +167,7 @@ Result<ProcessId> LinuxPlatform::start_program(const std::filesystem::path& prog
   // posix_spawn reports a program that cannot be executed as its own failure.
   if (int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
       error != 0) {
-    return fail(std::strerror(error));
+    return fail(errno_text(error));
   }
   return static_cast<ProcessId>(pid);
 }
@@ -197,7 +198,7 @@ Result<void> LinuxPlatform::restart_now(char** argv) {
   const auto layout = bundle_layout_of(*self);
   const std::filesystem::path program = layout ? layout->current_program() : *self;
   ::execv(program.c_str(), argv);
-  return fail("Не удалось перезапустить лаунчер: " + std::string(std::strerror(errno)));
+  return fail("Не удалось перезапустить лаунчер: " + errno_text(errno));
 }
 
 }  // namespace hm

@@ -20,8 +20,10 @@
 #include <openssl/x509.h>
 
 #include "base/ascii.hpp"
+#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 #include "platform/socket_buffer.hpp"
+#include "site/curl_failure.hpp"
 
 namespace hm {
 
@@ -69,7 +71,7 @@ bool header_is_clean(const HttpHeader& header) {
 Result<std::vector<X509Ptr>> read_certificates(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    return fail("cannot read the CA file " + path + ": " + std::strerror(errno));
+    return fail("Не удалось прочитать файл сертификатов " + path + ": " + errno_text(errno) + ".");
   }
   std::ostringstream bytes;
   bytes << file.rdbuf();
@@ -82,7 +84,7 @@ Result<std::vector<X509Ptr>> read_certificates(const std::string& path) {
   BIO_free(bio);
   ERR_clear_error();
   if (certs.empty()) {
-    return fail("no certificate in the CA file " + path);
+    return fail("В файле сертификатов " + path + " нет ни одного сертификата.");
   }
   return certs;
 }
@@ -313,13 +315,13 @@ HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
   for (const auto& header : request.headers) {
     if (!header_is_clean(header)) {
       return std::unexpected(
-          TransportError{TransportFailure::kOther, "malformed request header", std::nullopt});
+          TransportError{TransportFailure::kOther, "недопустимый заголовок запроса", std::nullopt});
     }
     const std::string line = header.name + ": " + header.value;
     curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
     if (extended == nullptr) {
       return std::unexpected(
-          TransportError{TransportFailure::kOther, "out of memory", std::nullopt});
+          TransportError{TransportFailure::kOther, "не хватает памяти", std::nullopt});
     }
     static_cast<void>(headers.release());
     headers.reset(extended);
@@ -346,8 +348,8 @@ HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
   } else if (request.method == "GET") {
     curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   } else {
-    return std::unexpected(TransportError{TransportFailure::kOther,
-                                          "unsupported method " + request.method, std::nullopt});
+    return std::unexpected(TransportError{
+        TransportFailure::kOther, "неподдерживаемый метод " + request.method, std::nullopt});
   }
 
   const CURLcode code = curl_easy_perform(handle);
@@ -364,17 +366,18 @@ HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
   }
   if (transfer.aborted) {
     error.kind = TransportFailure::kAborted;
-    error.description = "the transfer was stopped";
+    error.description = "передача остановлена";
   } else if (transfer.read_timed_out) {
     error.kind = TransportFailure::kNoConnection;
     error.description =
-        "no data from the server for " + std::to_string(read_timeout.count()) + " ms";
+        "от сервера нет данных дольше " + std::to_string(read_timeout.count()) + " мс";
   } else {
     long os_errno = 0;
     curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
     error.kind = is_no_connection(code, os_errno) ? TransportFailure::kNoConnection
                                                   : TransportFailure::kOther;
-    error.description = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    error.description =
+        curl_failure_text(code, error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
   }
   return std::unexpected(std::move(error));
 }
@@ -401,7 +404,7 @@ HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
   if (!head) {
     if (too_large) {
       head.error().kind = TransportFailure::kTooLarge;
-      head.error().description = "reply larger than " + std::to_string(request.max_body) + " bytes";
+      head.error().description = "ответ длиннее " + std::to_string(request.max_body) + " байт";
     }
     return std::unexpected(std::move(head.error()));
   }
@@ -419,13 +422,14 @@ Result<HttpClient> http_client(const Context& context) {
   static CURLcode global_code = CURLE_OK;
   std::call_once(global_init, [] { global_code = curl_global_init(CURL_GLOBAL_DEFAULT); });
   if (global_code != CURLE_OK) {
-    return fail(curl_easy_strerror(global_code));
+    return fail("Не удалось подготовить HTTP-клиент: " +
+                curl_failure_text(global_code, curl_easy_strerror(global_code)) + ".");
   }
 
   auto impl = std::make_unique<HttpClient::Impl>();
   impl->curl.reset(curl_easy_init());
   if (!impl->curl) {
-    return fail("cannot create an HTTP client");
+    return fail("Не удалось создать HTTP-клиент.");
   }
   if (!context.realm.ca_file.empty()) {
     auto roots = read_certificates(context.realm.ca_file);

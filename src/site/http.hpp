@@ -67,7 +67,8 @@ enum class TransportFailure {
 
 struct TransportError {
   TransportFailure kind = TransportFailure::kOther;
-  std::string description;  // libcurl's own words
+  // The cause in the player's words, libcurl's own in parentheses (see curl_failure.hpp).
+  std::string description;
   // Set when the reply's head had arrived and its body broke off: the reply's status.
   std::optional<long> status_before_body;
 };
@@ -110,7 +111,7 @@ class HttpClient {
   std::unique_ptr<Impl> impl_;
 };
 
-// A new client with the launcher's settings. The error is the client's own description (for
+// A new client with the launcher's settings. The error is the client's own sentence (for
 // instance an unreadable extra CA file).
 Result<HttpClient> http_client(const Context& context);
 

@@ -41,7 +41,7 @@ Result<LoginReply> parse_login_reply(std::string_view body) {
   }
   // The name goes into Config.wtf as a line of its own; a line end in it would add lines there.
   if (!fits_one_line(*username)) {
-    return fail(R"(member "username" holds a line end or NUL)");
+    return fail(R"(поле "username" содержит конец строки или NUL)");
   }
   return LoginReply{std::move(*token), std::move(*username)};
 }

@@ -17,7 +17,7 @@ struct LoginReply {
 };
 
 // Strict: a missing member, one of another type, a repeated member or an account name with a
-// line end or NUL (it is written into Config.wtf) is an error (English description of the fault).
+// line end or NUL (it is written into Config.wtf) is an error (a short description of the fault).
 Result<LoginReply> parse_login_reply(std::string_view body);
 
 // Stores the site's token and name and returns the name as the site spells it.

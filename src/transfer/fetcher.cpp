@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "base/safe_path.hpp"
 #include "base/sha256.hpp"
+#include "base/system_error.hpp"
 #include "site/errors.hpp"
 
 namespace hm {
@@ -22,14 +22,11 @@ namespace fs = std::filesystem;
 // Appended chunks are gathered into large writes.
 constexpr std::size_t kWriteBuffer = 256 * 1024;
 
-std::string system_error_text() {
-  return std::strerror(errno);
-}
-
-// The ".part" file could not be read back ("прочитать") or written ("записать").
-Error disk_error(std::string_view verb, std::string_view name) {
+// The ".part" file could not be read back ("прочитать") or written ("записать"); `error` is
+// errno as the failed call left it.
+Error disk_error(std::string_view verb, std::string_view name, int error = errno) {
   return {ErrorCode::kDisk,
-          "Не удалось " + std::string(verb) + " " + std::string(name) + ": " + system_error_text()};
+          "Не удалось " + std::string(verb) + " " + std::string(name) + ": " + errno_text(error)};
 }
 
 // The ".part" file could not be opened: the opening's own clause (a link there is refused).
@@ -162,7 +159,7 @@ class Transfer {
       return false;
     }
     if (std::fwrite(chunk.data(), 1, chunk.size(), part_.get()) != chunk.size()) {
-      failure_ = Error{ErrorCode::kDisk, "Ошибка записи на диск: " + system_error_text()};
+      failure_ = Error{ErrorCode::kDisk, "Ошибка записи на диск: " + errno_text(errno)};
       return false;
     }
     digest_.update(chunk);

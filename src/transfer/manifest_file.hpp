@@ -21,7 +21,7 @@ struct ManifestFile {
   bool operator==(const ManifestFile&) const = default;
 };
 
-// One file record; the error is a short English description of the fault.
+// One file record; the error is a short description of the fault.
 Result<ManifestFile> parse_manifest_file(const Json& value);
 
 }  // namespace hm

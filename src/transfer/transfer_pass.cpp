@@ -6,6 +6,8 @@
 #include <fstream>
 #include <thread>
 
+#include "base/system_error.hpp"
+
 namespace hm {
 
 namespace fs = std::filesystem;
@@ -106,7 +108,7 @@ Result<void> TransferPass::fetch_one(HttpClient& http, const TransferItem& item)
   fs::create_directories(item.final_path.parent_path(), error);
   if (error) {
     return fail(ErrorCode::kDisk,
-                "Не удалось создать папку для " + item.name + ": " + error.message());
+                "Не удалось создать папку для " + item.name + ": " + system_error_text(error));
   }
   auto fetched = fetch_with_retries(http, item);
   if (!fetched) {
@@ -136,7 +138,9 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
       return ok();
     }
     const ErrorCode code = fetched.error().code;
-    if (abandon_.raised() || code == ErrorCode::kPaused || code == ErrorCode::kAuth) {
+    // A full or failing disk stays so for every try: the player reads its cause at once.
+    if (abandon_.raised() || code == ErrorCode::kPaused || code == ErrorCode::kAuth ||
+        code == ErrorCode::kDisk) {
       return fetched;
     }
     if (code == ErrorCode::kHash) {
@@ -179,7 +183,8 @@ Result<void> TransferPass::place(const TransferItem& item) {
   // rename replaces an earlier file at the final path in one step.
   fs::rename(item.part, item.final_path, error);
   if (error) {
-    return fail(ErrorCode::kDisk, "Не удалось сохранить " + item.name + ": " + error.message());
+    return fail(ErrorCode::kDisk,
+                "Не удалось сохранить " + item.name + ": " + system_error_text(error));
   }
   tracker_.finish_file(item.name, item.size);
   if (hooks_.placed) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "base/system_error.hpp"
+
 namespace hm {
 
 namespace {
@@ -11,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 Error disk_error(std::string_view what, const fs::path& path, const std::error_code& error) {
-  return {ErrorCode::kDisk,
-          "не удалось " + std::string(what) + " " + path.string() + ": " + error.message()};
+  return {ErrorCode::kDisk, "не удалось " + std::string(what) + " " + path.string() + ": " +
+                                system_error_text(error)};
 }
 
 // The folder that holds the version's files: the staging folder when the program is right

@@ -24,7 +24,7 @@ Result<std::optional<UpdateOffer>> read_update_description(std::string_view body
     return fail(unreadable(json.error().text));
   }
   if (!json->is_object()) {
-    return fail(unreadable("not an object"));
+    return fail(unreadable("ожидался объект JSON"));
   }
   auto version = member_string(*json, "version");
   if (!version) {
@@ -39,14 +39,14 @@ Result<std::optional<UpdateOffer>> read_update_description(std::string_view body
   }
   auto platforms = json->find("platforms");
   if (platforms == json->end() || !platforms->is_object()) {
-    return fail(unreadable("member \"platforms\" is missing or not an object"));
+    return fail(unreadable("поле \"platforms\" отсутствует или не объект"));
   }
   auto ours = platforms->find(kUpdatePlatform);
   if (ours == platforms->end()) {
     return std::optional<UpdateOffer>();
   }
   if (!ours->is_object()) {
-    return fail(unreadable("the platform entry is not an object"));
+    return fail(unreadable("запись платформы — не объект"));
   }
   auto url = member_string(*ours, "url");
   auto signature = member_string(*ours, "signature");
@@ -62,11 +62,11 @@ Result<std::optional<UpdateOffer>> read_update_description(std::string_view body
   if (url->starts_with("/") && !url->starts_with("//")) {
     url->insert(0, site_origin);
   } else if (!url->starts_with("https://")) {
-    return fail(unreadable("the package address is neither https nor a path on the site"));
+    return fail(unreadable("адрес пакета не https и не путь на сайте"));
   }
   auto minisig = base64_decode(*signature);
   if (!minisig) {
-    return fail(unreadable("the signature is not Base64"));
+    return fail(unreadable("подпись не в Base64"));
   }
   return std::optional<UpdateOffer>(
       UpdateOffer{std::move(*version), notes->value_or(""), std::move(*url), std::move(*minisig)});

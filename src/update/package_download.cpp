@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "base/safe_path.hpp"
+#include "base/system_error.hpp"
 #include "site/errors.hpp"
 
 namespace hm {
@@ -17,8 +18,7 @@ namespace hm {
 namespace {
 
 Error write_error(const std::filesystem::path& file) {
-  return {ErrorCode::kDisk,
-          "не удалось записать " + file.string() + ": " + std::string(std::strerror(errno))};
+  return {ErrorCode::kDisk, "не удалось записать " + file.string() + ": " + errno_text(errno)};
 }
 
 std::uint64_t announced_length(const HttpReplyHead& head) {

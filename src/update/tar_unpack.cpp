@@ -15,6 +15,8 @@
 
 #include <zlib.h>
 
+#include "base/system_error.hpp"
+
 namespace hm {
 
 namespace {
@@ -30,7 +32,7 @@ Error refused(std::string_view why) {
 }
 
 Error disk_failure(const fs::path& path) {
-  return {ErrorCode::kDisk, "не удалось записать " + path.string() + ": " + std::strerror(errno)};
+  return {ErrorCode::kDisk, "не удалось записать " + path.string() + ": " + errno_text(errno)};
 }
 
 struct GzCloser {
@@ -194,8 +196,8 @@ class Unpacker {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) {
-      return fail(ErrorCode::kDisk,
-                  "не удалось создать " + target.parent_path().string() + ": " + error.message());
+      return fail(ErrorCode::kDisk, "не удалось создать " + target.parent_path().string() + ": " +
+                                        system_error_text(error));
     }
     switch (type) {
       case '0':
@@ -315,8 +317,7 @@ Result<void> unpack_tar_gz(const fs::path& archive, const fs::path& into,
                            const UnpackLimits& limits) {
   std::unique_ptr<gzFile_s, GzCloser> file(gzopen(archive.c_str(), "rb"));
   if (!file) {
-    return fail(ErrorCode::kDisk,
-                "не удалось открыть пакет обновления: " + std::string(std::strerror(errno)));
+    return fail(ErrorCode::kDisk, "не удалось открыть пакет обновления: " + errno_text(errno));
   }
   Reader reader(file.get());
   return Unpacker(reader, into, limits).run();

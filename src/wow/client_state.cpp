@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "base/safe_path.hpp"
+#include "base/system_error.hpp"
 #include "core/config.hpp"
 
 namespace hm {
@@ -34,7 +35,7 @@ Result<int> open_lock_file(const fs::path& client_dir, const char* name) {
   const int fd = ::open((hidden_dir(client_dir) / name).c_str(),
                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
-    return fail(ErrorCode::kDisk, std::strerror(errno));
+    return fail(ErrorCode::kDisk, errno_text(errno));
   }
   return fd;
 }
@@ -67,6 +68,42 @@ std::optional<StateEditor::Stamp> stamp_of(const fs::path& path) {
   }
   return StateEditor::Stamp{facts.st_dev, facts.st_ino, facts.st_size,
                             facts.st_mtim.tv_sec * 1'000'000'000LL + facts.st_mtim.tv_nsec};
+}
+
+// The word the holder of the job lock leaves in it.
+std::string_view job_word(FolderJob job) {
+  switch (job) {
+    case FolderJob::kDownload:
+      return "download";
+    case FolderJob::kExtras:
+      return "extras";
+    case FolderJob::kPlay:
+      return "play";
+  }
+  return "";
+}
+
+std::string job_word_in(int fd) {
+  char buffer[16];
+  const ssize_t got = ::pread(fd, buffer, sizeof buffer, 0);
+  return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
+}
+
+// The refusal of a second process while the holder does what its word says. A holder that wrote
+// none (an older launcher, or one that has only just taken the lock) gets the general sentence.
+std::string refusal_while(std::string_view word) {
+  if (word == job_word(FolderJob::kDownload)) {
+    return "Загрузка уже идёт.";
+  }
+  if (word == job_word(FolderJob::kExtras)) {
+    return "Лаунчер уже ставит или снимает улучшение в этой папке клиента. Дождитесь конца и "
+           "попробуйте снова.";
+  }
+  if (word == job_word(FolderJob::kPlay)) {
+    return "Лаунчер уже готовит игру к запуску: обновляет улучшения в этой папке клиента. "
+           "Дождитесь конца и попробуйте снова.";
+  }
+  return "Лаунчер уже работает с этой папкой клиента. Дождитесь конца и попробуйте снова.";
 }
 
 }  // namespace
@@ -103,7 +140,7 @@ Result<void> edit_state(const fs::path& client_dir, const StateChange& change) {
   return StateEditor(client_dir).edit(change);
 }
 
-Result<FolderJobLock> FolderJobLock::take(const fs::path& client_dir) {
+Result<FolderJobLock> FolderJobLock::take(const fs::path& client_dir, FolderJob job) {
   auto opened = open_lock_file(client_dir, "job.lock");
   if (!opened) {
     return fail(ErrorCode::kDisk, "Не удалось открыть " +
@@ -112,14 +149,22 @@ Result<FolderJobLock> FolderJobLock::take(const fs::path& client_dir) {
   }
   const int fd = *opened;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const std::string holder = job_word_in(fd);
     ::close(fd);
-    return fail(ErrorCode::kBusy, "Загрузка уже идёт.");
+    return fail(ErrorCode::kBusy, refusal_while(holder));
+  }
+  // A word that cannot be written costs only the second process's precise sentence.
+  const std::string_view word = job_word(job);
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] auto written = ::pwrite(fd, word.data(), word.size(), 0);
   }
   return FolderJobLock(fd);
 }
 
 FolderJobLock::~FolderJobLock() {
   if (fd_ >= 0) {
+    // Emptied first: a later holder of an older version writes no word of its own.
+    [[maybe_unused]] auto emptied = ::ftruncate(fd_, 0);
     ::close(fd_);
   }
 }

@@ -48,12 +48,20 @@ class StateEditor {
   LocalState copy_;
 };
 
+// What holds a client folder's job lock: the holder writes it into the lock file, so a second
+// process can tell the player what it waits for.
+enum class FolderJob {
+  kDownload,  // the client download
+  kExtras,    // switching an improvement on or off
+  kPlay,      // play's improvement step
+};
+
 // Held by a download or an install for its whole run.
 class FolderJobLock {
  public:
-  // Takes the folder's job lock; refused with «Загрузка уже идёт.» (busy) while another process
-  // holds it.
-  static Result<FolderJobLock> take(const std::filesystem::path& client_dir);
+  // Takes the folder's job lock for `job`; while another process holds it, refused (busy) with
+  // what that one does: «Загрузка уже идёт.» for a download.
+  static Result<FolderJobLock> take(const std::filesystem::path& client_dir, FolderJob job);
 
   FolderJobLock(FolderJobLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   FolderJobLock& operator=(FolderJobLock&&) = delete;

@@ -1,18 +1,15 @@
 // A real failure of state.json's save and of nothing else: a record the size of a downloaded
-// client's (some 20,000 verified files), and a cap on the size of every file this process writes
-// (RLIMIT_FSIZE) below it. A write past the cap fails with EFBIG as a write to a full disk fails
-// with ENOSPC, while reads and smaller files go on.
+// client's (some 20,000 verified files), and a FileSizeLimit of kFileCap below it, so that only
+// the record's save runs out of room while reads and smaller files go on.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "core/config.hpp"
+#include "support/file_size_limit.hpp"
 #include "wow/client_state.hpp"
 
 namespace hm::test {
@@ -28,27 +25,5 @@ inline void record_a_large_client(const std::filesystem::path& client) {
   }));
   ASSERT_GT(std::filesystem::file_size(state_path(client)), kFileCap);
 }
-
-// While it lives, no file grows past `cap`.
-class FileSizeCap {
- public:
-  explicit FileSizeCap(std::uint64_t cap = kFileCap) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    // The kernel signals a write past the cap; ignored, the write fails with EFBIG instead.
-    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit capped{static_cast<rlim_t>(cap), saved_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &capped);
-  }
-  ~FileSizeCap() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_handler_);
-  }
-  FileSizeCap(const FileSizeCap&) = delete;
-  FileSizeCap& operator=(const FileSizeCap&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_handler_)(int) = SIG_DFL;
-};
 
 }  // namespace hm::test

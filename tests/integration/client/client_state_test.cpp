@@ -1,5 +1,12 @@
-// Who writes state.json while a download runs, and a second launcher process on the same folder.
+// Who writes state.json while a download runs, and a second launcher process on the same folder
+// (told what the first one does).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "client/download.hpp"
 #include "download_fixture.hpp"
@@ -44,18 +51,51 @@ TEST_F(DownloadTest, AnotherWriterDuringADownloadKeepsBothSidesMembers) {
   EXPECT_TRUE(after.complete_manifest);
 }
 
-TEST_F(DownloadTest, AFolderAnotherProcessIsDownloadingIntoIsRefused) {
+// Another descriptor of the lock file behaves as another process: flock does not stack.
+TEST_F(DownloadTest, AFolderAnotherProcessHoldsIsRefusedWithWhatItDoes) {
   publish(kSlowClient);
-  // Another descriptor of the lock file behaves as another process: flock does not stack.
-  auto other_process = FolderJobLock::take(client());
-  ASSERT_TRUE(other_process);
-
-  auto refused = download();
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), (Error{ErrorCode::kBusy, "Загрузка уже идёт."}));
-  EXPECT_TRUE(file_requests().empty());
-  EXPECT_FALSE(fs::exists(client() / "Wow.exe.part"));
-  EXPECT_FALSE(context().state.jobs.busy());
+  int held_fd = -1;
+  struct Case {
+    std::string name;
+    std::function<std::optional<FolderJobLock>()> hold;
+    std::string refusal;
+  };
+  const std::vector<Case> cases{
+      {"a download",
+       [this] {
+         auto held = FolderJobLock::take(client(), FolderJob::kDownload);
+         EXPECT_TRUE(held);
+         return held ? std::optional<FolderJobLock>(std::move(*held)) : std::nullopt;
+       },
+       "Загрузка уже идёт."},
+      // An older launcher locks the file without saying what it does (the download before it
+      // emptied the file when it let go).
+      {"a holder that names no job",
+       [&] {
+         fs::create_directories(client() / ".hollowmere");
+         const int fd = ::open((client() / ".hollowmere/job.lock").c_str(),
+                               O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+         held_fd = fd;
+         return std::optional<FolderJobLock>();
+       },
+       "Лаунчер уже работает с этой папкой клиента. Дождитесь конца и попробуйте снова."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto other_process = c.hold();
+      auto refused = download();
+      ASSERT_FALSE(refused);
+      EXPECT_EQ(refused.error(), (Error{ErrorCode::kBusy, c.refusal}));
+    }
+    if (held_fd >= 0) {
+      ::close(std::exchange(held_fd, -1));
+    }
+    EXPECT_TRUE(file_requests().empty());
+    EXPECT_FALSE(fs::exists(client() / "Wow.exe.part"));
+    EXPECT_FALSE(context().state.jobs.busy());
+  }
 }
 
 // A server that ignores the range sends the whole file again: the bytes counted from the ".part"

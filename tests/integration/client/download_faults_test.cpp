@@ -1,6 +1,8 @@
-// The download command when things go wrong: digest failures, flaky and failing files, a server
-// that ignores ranges, the session rejected on a file, pauses in both passes, and a process
-// killed in the middle of a transfer. Every later run resumes from what the earlier one left.
+// The download command when things go wrong: digest failures, flaky and failing files, a full
+// disk, a server that ignores ranges, the session rejected on a file, pauses in both passes, and
+// a process killed in the middle of a transfer. Every later run resumes from what the earlier one
+// left.
+#include <gmock/gmock.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@
 #include "base/sha256.hpp"
 #include "client/download.hpp"
 #include "download_fixture.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/state_save_fault.hpp"
 
 namespace hm {
@@ -98,6 +101,23 @@ TEST_F(DownloadTest, RejectedSessionOnAFileIsNotRetried) {
   EXPECT_EQ(file_requests().size(), 1U);
 }
 
+// A full disk is no network fault: the run ends at the first failed write, with the disk's cause
+// in Russian, without a retry or its wait.
+TEST_F(DownloadTest, FullDiskEndsTheRunAtOnceWithTheDisksCause) {
+  publish({{"Wow.exe", file_bytes(50'000, 1)}, {"Data/a.MPQ", file_bytes(3'000'000, 2)}});
+  Result<Json> failed;
+  {
+    test::FileSizeLimit disk(1'000'000);
+    failed = download();
+  }
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, ErrorCode::kDisk);
+  EXPECT_THAT(failed.error().text,
+              testing::HasSubstr(": файл больше, чем разрешают диск или система (File too large)"));
+  EXPECT_TRUE(waits().empty());
+  EXPECT_EQ(std::ranges::count(requested_paths(), "Data/a.MPQ"), 1);
+}
+
 TEST_F(DownloadTest, ServerIgnoringTheRangeRebuildsThePartFromTheBody) {
   const Files files{{"Wow.exe", file_bytes(90'000, 1)}};
   publish(files);
@@ -150,9 +170,11 @@ TEST_F(DownloadTest, FileFailingForGoodAbandonsTheOthersWhoseDataTheNextRunResum
   }
 }
 
+// The pass hashes on every core, each worker taking the next file: a file whose check began
+// before the pause is finished and kept, the others wait for the next run. Until the pause is
+// seen every worker holds at most one file, and one of them a second, so with two files more
+// than there are workers some file is always left.
 TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
-  // More files than cores: a pause at the first file leaves some unread whatever the machine.
-  // Each file whose hashing began (one `check` event each) is finished and kept.
   Files files{{"Wow.exe", file_bytes(10'000, 1)}};
   const unsigned cores = std::max(1U, std::thread::hardware_concurrency());
   for (unsigned i = 0; i <= cores; ++i) {
@@ -190,7 +212,7 @@ TEST_F(DownloadTest, AFinishThatCannotBeRecordedIsNoSuccess) {
   publish(files);
   test::record_a_large_client(client());
   {
-    test::FileSizeCap full;
+    test::FileSizeLimit full(test::kFileCap);
     auto failed = download();
     ASSERT_FALSE(failed) << "the record does not say the client is complete";
     EXPECT_EQ(failed.error().code, ErrorCode::kDisk);

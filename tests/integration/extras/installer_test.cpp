@@ -1,9 +1,13 @@
 // The staged installer against the dev realm: updates fetch only what changed, seed files stay,
-// the raw-file host is given up after two tries, a damaged site file fails after four, a pause
-// resumes where it stopped, and nothing is written through a link out of the client.
+// the raw-file host is given up after two tries, a damaged site file fails after four, a full
+// disk ends the install at once, a pause resumes where it stopped, and nothing is written through a
+// link out of the client.
+#include <gmock/gmock.h>
+
 #include "extras/installer.hpp"
 #include "integration/extras/extras_fixture.hpp"
 #include "realm/publish.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace hm::test {
 namespace {
@@ -89,6 +93,24 @@ TEST_F(Installer, FailsADamagedSiteFileAfterFourTriesWithoutTheMarker) {
   EXPECT_FALSE(fs::exists(client() / "Interface/AddOns/HollowmereClock"));
   EXPECT_FALSE(fs::exists(extra_work_dir(client(), "hollowmere-clock") / (lua + ".part")));
   EXPECT_FALSE(state().extras.contains("hollowmere-clock"));
+}
+
+TEST_F(Installer, FullDiskEndsTheInstallAtOnceWithTheDisksCause) {
+  write_client();
+  log_in();
+  Result<Json> failed;
+  {
+    FileSizeLimit disk(4 << 20);  // the texture pack is 16 MiB
+    failed = set_extra("textures-hd", true);
+  }
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, ErrorCode::kDisk);
+  EXPECT_THAT(failed.error().text,
+              testing::HasSubstr(": файл больше, чем разрешают диск или система (File too large)"));
+  EXPECT_TRUE(waits_.empty());
+  EXPECT_EQ(site_requests("textures-hd", "Data/patch-M.MPQ"), 1u);
+  EXPECT_FALSE(fs::exists(client() / "Data/patch-M.MPQ"));
+  EXPECT_FALSE(state().extras.contains("textures-hd"));
 }
 
 // Asks for a pause once the first piece of the file has arrived.

@@ -34,7 +34,7 @@ TEST_F(StateSave, AFirstInstallThatCannotBeRecordedPlacesNothing) {
        {Case{"hollowmere-clock", "Interface/AddOns/HollowmereClock"}, Case{"dxvk", "d3d9.dll"}}) {
     SCOPED_TRACE(c.id);
     {
-      FileSizeCap full;
+      FileSizeLimit full(kFileCap);
       expect_save_failure(set_extra(c.id, true), client());
     }
     EXPECT_FALSE(fs::exists(client() / c.placed));
@@ -58,7 +58,7 @@ TEST_F(StateSave, ASwitchOffThatCannotBeRecordedRemovesNothing) {
   ASSERT_TRUE(set_extra("hollowmere-clock", true));
   record_a_large_client(client());
   {
-    FileSizeCap full;
+    FileSizeLimit full(kFileCap);
     expect_save_failure(set_extra("hollowmere-clock", false), client());
   }
   EXPECT_TRUE(fs::exists(client() / "Interface/AddOns/HollowmereClock/Clock.lua"));
@@ -76,7 +76,7 @@ TEST_F(StateSave, AnUntickedConflictThatCannotBeRecordedStaysInstalled) {
   const std::string classic = read_file(client() / "Data/patch-M.MPQ");
   record_a_large_client(client());
   {
-    FileSizeCap full;
+    FileSizeLimit full(kFileCap);
     expect_save_failure(set_extra("textures-hd", true), client());
   }
   EXPECT_TRUE(read_file(client() / "Data/patch-M.MPQ") == classic) << "the unticked pack stays";
@@ -97,7 +97,7 @@ TEST_F(StateSave, AnUpdateThatCannotBeRecordedKeepsTheInstalledVersion) {
   ASSERT_TRUE(realm::publish(realm_dir() / "client"));
   record_a_large_client(client());
   {
-    FileSizeCap full;
+    FileSizeLimit full(kFileCap);
     expect_save_failure(set_extra("hollowmere-clock", true), client());
   }
   EXPECT_EQ(read_file(lua), installed);
@@ -117,7 +117,7 @@ TEST_F(StateSave, APlacementCutShortIsFinishedByTheNextSwitch) {
   fs::create_directories(staged.parent_path());
   fs::copy_file(published, staged);
   {
-    FileSizeCap full(fs::file_size(published) / 2);
+    FileSizeLimit full(fs::file_size(published) / 2);
     auto cut = set_extra("tables", true);
     ASSERT_FALSE(cut);
     EXPECT_TRUE(cut.error().text.starts_with("Не удалось поставить " + name + ": "))

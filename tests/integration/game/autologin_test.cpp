@@ -61,7 +61,7 @@ TEST_F(PatchPlacement, APatchWhoseDigestCannotBeRecordedIsNotPlaced) {
   write_client();
   test::record_a_large_client(client());
   {
-    test::FileSizeCap full;
+    test::FileSizeLimit full(test::kFileCap);
     EXPECT_FALSE(place_login_patch(client(), archive()));
   }
   EXPECT_FALSE(std::filesystem::exists(patch_file("ruRU")));

@@ -55,9 +55,9 @@ TEST_F(Session, RefusedOrMalformedLoginsLeaveTheSettingsAlone) {
   const std::vector<Case> cases{
       {401, R"({"detail":"Неверное имя или пароль."})", "Неверное имя или пароль."},
       {502, "bad gateway", "Сервер ответил ошибкой 502 Bad Gateway. Попробуйте позже."},
-      {200, R"({"token":"t"})", R"(missing member "username")"},
-      {200, R"({"token":"t","username":5})", R"(member "username" is not a string)"},
-      {200, R"({"token":"t","username":"a","token":"u"})", R"(repeated member "token")"},
+      {200, R"({"token":"t"})", R"(нет поля "username")"},
+      {200, R"({"token":"t","username":5})", R"(поле "username" — не строка)"},
+      {200, R"({"token":"t","username":"a","token":"u"})", R"(поле "token" повторяется)"},
   };
   for (const auto& c : cases) {
     faults().clear();

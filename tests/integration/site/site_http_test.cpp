@@ -70,13 +70,19 @@ TEST_F(SiteHttp, ForcedRepliesGiveTheirSentences) {
   }
 }
 
+// The cause is in Russian; the parser's or libcurl's words follow in parentheses.
 TEST_F(SiteHttp, AnOkReplyThatIsNotJsonOrBreaksOffIsABadReply) {
   faults().add(test::forced_reply("/api/news", 200, "<html>news</html>"));
   faults().add(test::fault_on("/api/status", [](auto& f) { f.cut_after = 10; }));
-  for (const char* command : {"news", "realm"}) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"news", "Неверный ответ сервера: это не JSON (parse error at line 1, column 1: "},
+      {"realm", "Неверный ответ сервера: ответ оборвался (transfer closed with "},
+  };
+  for (const auto& [command, start] : cases) {
     auto result = dispatch(context(), command, Json::object());
     ASSERT_FALSE(result) << command;
-    EXPECT_TRUE(result.error().text.starts_with("Неверный ответ сервера: ")) << result.error().text;
+    EXPECT_TRUE(result.error().text.starts_with(start)) << result.error().text;
+    EXPECT_TRUE(result.error().text.ends_with(")")) << result.error().text;
   }
 }
 
@@ -96,7 +102,7 @@ TEST_F(SiteHttp, ADocumentLongerThanItsCapIsABadReply) {
   faults().add(test::forced_reply(
       "/api/launcher/login", 200,
       R"({"token":"t","username":")" + std::string(kMaxDocumentBytes, 'a') + R"("})"));
-  const std::string refused = "Неверный ответ сервера: reply larger than 1048576 bytes";
+  const std::string refused = "Неверный ответ сервера: ответ длиннее 1048576 байт";
   auto status = dispatch(context(), "realm", Json::object());
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error(), (Error{ErrorCode::kServer, refused}));
@@ -159,13 +165,16 @@ TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkError) {
   fixture().realm.ca_file.clear();
   auto result = get_json(context(), "/api/status");
   ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with("Ошибка сети: ")) << result.error().text;
+  EXPECT_TRUE(result.error().text.starts_with(
+      "Ошибка сети: сертификат сервера не прошёл проверку (SSL certificate problem: "))
+      << result.error().text;
 
   test::TempDir folder;
   fixture().realm.ca_file = folder.write("ca.pem", "not a certificate").string();
   auto unreadable = get_json(context(), "/api/status");
   ASSERT_FALSE(unreadable);
-  EXPECT_FALSE(unreadable.error().text.starts_with("Ошибка сети: "))
+  EXPECT_EQ(unreadable.error().text,
+            "В файле сертификатов " + fixture().realm.ca_file + " нет ни одного сертификата.")
       << "the client cannot be built";
 }
 
@@ -175,11 +184,14 @@ TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
       test::fault_on("/api/status", [&](auto& f) { f.redirect_to = "http://127.0.0.1:" + port; }));
   // The second one loops forever.
   faults().add(test::fault_on("/api/news", [&](auto& f) { f.redirect_to = server().origin(); }));
-  for (const char* path : {"/api/status", "/api/news"}) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"/api/status", "Ошибка сети: адрес не по протоколу https ("},
+      {"/api/news", "Ошибка сети: слишком много перенаправлений (Maximum (10) redirects followed)"},
+  };
+  for (const auto& [path, start] : cases) {
     auto result = get_json(context(), path);
     ASSERT_FALSE(result) << path;
-    EXPECT_TRUE(result.error().text.starts_with("Ошибка сети: "))
-        << path << ": " << result.error().text;
+    EXPECT_TRUE(result.error().text.starts_with(start)) << path << ": " << result.error().text;
   }
   EXPECT_EQ(faults().requests_to("/api/status").size(), 1U);
   EXPECT_EQ(faults().requests_to("/api/news").size(), 11U);  // the first and 10 redirects

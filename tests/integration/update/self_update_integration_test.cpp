@@ -1,8 +1,10 @@
 // self_update end to end against the dev realm over HTTPS: a bundle published and signed by
 // hollowmere-realm's publish-launcher (Debian's minisign) is found, downloaded, verified and
 // installed into a bundle layout under a throwaway home, and every tampered package is refused
-// with the installed version, `current` and the job slot left as they were. The new version's
-// first start is watched with real programs: one that fails is rolled back and skipped once.
+// with the installed version, `current` and the job slot left as they were, as is a full disk. The
+// new version's first start is watched with real programs: one that fails is rolled back and
+// skipped once.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "platform/linux.hpp"
 #include "realm/launcher_signing.hpp"
 #include "realm/publish_launcher.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/tar_gz.hpp"
 #include "update/base64.hpp"
 #include "update/first_start.hpp"
@@ -154,6 +157,23 @@ TEST_F(SelfUpdateRealmTest, RefusesEveryTamperedPackageAndLeavesTheInstallAsItWa
     EXPECT_FALSE(context().state.jobs.busy());
     EXPECT_FALSE(fixture().platform.restart_requested());
   }
+}
+
+TEST_F(SelfUpdateRealmTest, AFullDiskEndsTheUpdateAtOnceWithTheDisksCause) {
+  Result<Json> result;
+  {
+    test::FileSizeLimit disk(16);  // the package is a few hundred bytes
+    result = self_update();
+  }
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().code, ErrorCode::kDisk);
+  EXPECT_TRUE(result.error().text.starts_with("Не удалось обновить лаунчер: "));
+  EXPECT_THAT(result.error().text,
+              testing::HasSubstr(": файл больше, чем разрешают диск или система (File too large)"));
+  EXPECT_EQ(faults().requests_to(kPackagePath).size(), 1u);
+  EXPECT_EQ(current_target(), "versions/0.5.4");
+  EXPECT_FALSE(fs::exists(root_ / "versions/0.6.0"));
+  EXPECT_FALSE(context().state.jobs.busy());
 }
 
 TEST_F(SelfUpdateRealmTest, AcceptsLegacySignaturesToo) {

@@ -53,16 +53,21 @@ TEST(ParseJsonStrict, AcceptsNestingUpToTheLimit) {
 }
 
 TEST(ParseJsonStrict, RefusesEveryFaultWithItsReason) {
-  const std::string too_deep = "nesting deeper than 64 levels";
+  const std::string too_deep = "вложенность глубже 64 уровней";
   const std::vector<std::pair<std::string, std::string>> cases{
       {nested_arrays(kMaxJsonDepth + 1), too_deep},
       // Deep enough to overflow the stack of any recursive walk of the value.
       {std::string(200'000, '['), too_deep},
       {std::string(100'000, '[') + std::string(100'000, ']'), too_deep},
       {"[" + repeated(R"({"a":)", 100'000), too_deep},
-      {R"({"a":1,"a":2})", R"(repeated member "a")"},
-      {R"({"a":{"b":1,"c":[{"d":1,"d":1}]}})", R"(repeated member "d")"},
-      {"\xEF\xBB\xBF{}", "byte-order mark before the value"},
+      {R"({"a":1,"a":2})", R"(поле "a" повторяется)"},
+      {R"({"a":{"b":1,"c":[{"d":1,"d":1}]}})", R"(поле "d" повторяется)"},
+      {"\xEF\xBB\xBF{}", "метка порядка байтов (BOM) перед значением"},
+      // The parser's own words follow in parentheses, without its exception tag.
+      {"<html>",
+       "это не JSON (parse error at line 1, column 1: syntax error while parsing value "
+       "- invalid literal; last read: '<')"},
+      {"1e999", "число вне допустимых пределов (number overflow parsing '1e999')"},
   };
   for (const auto& [text, reason] : cases) {
     auto parsed = parse_json_strict(text);
@@ -90,7 +95,7 @@ struct StreamCase {
 };
 
 TEST(ParseJsonStrict, HandsOverTheStreamedMembersElementsAndKeepsEveryRule) {
-  const std::string too_deep = "nesting deeper than 64 levels";
+  const std::string too_deep = "вложенность глубже 64 уровней";
   const std::vector<StreamCase> cases{
       {R"({"a":1,"s":[1,{"x":[2]},"t"],"b":{"c":2}})",
        {"=1", R"(={"x":[2]})", R"(="t")"},
@@ -101,10 +106,10 @@ TEST(ParseJsonStrict, HandsOverTheStreamedMembersElementsAndKeepsEveryRule) {
       {R"({"o":{"s":[1]}})", {}, R"({"o":{"s":[1]}})"},
       {R"([{"s":[1]}])", {}, R"([{"s":[1]}])"},
       // The rules hold inside the elements, and a refusal of `take` stops the reading.
-      {R"({"s":[{"d":1,"d":2}]})", {}, R"(repeated member "d")"},
+      {R"({"s":[{"d":1,"d":2}]})", {}, R"(поле "d" повторяется)"},
       {R"({"s":[)" + nested_arrays(kMaxJsonDepth - 1) + "]}", {}, too_deep},
       {R"({"s":[1,"stop",2]})", {"=1"}, "stopped"},
-      {R"({"s":[1],"s":[2]})", {"=1"}, R"(repeated member "s")"},
+      {R"({"s":[1],"s":[2]})", {"=1"}, R"(поле "s" повторяется)"},
   };
   for (const StreamCase& c : cases) {
     std::vector<std::string> taken;

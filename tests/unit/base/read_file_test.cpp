@@ -21,12 +21,12 @@ TEST(ReadWholeFile, ReadsUpToTheCapAndRefusesOneByteMore) {
 
   auto over = read_whole_file(path, bytes.size() - 1);
   ASSERT_FALSE(over);
-  EXPECT_EQ(over.error(), (Error{ErrorCode::kDisk, "larger than 196612 bytes"}));
+  EXPECT_EQ(over.error(), (Error{ErrorCode::kDisk, "файл длиннее 196612 байт"}));
 
   // The kernel reports no size for this file, so only the reading loop can stop it.
   auto sizeless = read_whole_file("/proc/self/maps", 16);
   ASSERT_FALSE(sizeless);
-  EXPECT_EQ(sizeless.error().text, "larger than 16 bytes");
+  EXPECT_EQ(sizeless.error().text, "файл длиннее 16 байт");
 
   EXPECT_FALSE(read_whole_file(temp.path(), 1 << 20)) << "a folder";
   EXPECT_FALSE(read_whole_file(temp.path() / "missing", 1 << 20));

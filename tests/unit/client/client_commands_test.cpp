@@ -70,7 +70,8 @@ TEST(PickDir, ASaveFailureIsTheErrorButTheFolderStaysChosen) {
   t.platform.picked_folder = t.temp.path() / "wow";
   auto result = dispatch(t.context, "pick_dir", Json::object());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().text, "Не удалось сохранить настройки: Not a directory");
+  EXPECT_EQ(result.error().text,
+            "Не удалось сохранить настройки: часть пути — не папка (Not a directory)");
   EXPECT_EQ(t.state.config().install_dir, (t.temp.path() / "wow").string());
 }
 

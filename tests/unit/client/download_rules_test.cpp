@@ -97,15 +97,15 @@ TEST(ParseManifest, ReadsTheFiveMembersAndIgnoresOthers) {
 
 TEST(ParseManifest, RejectsMissingOrMistypedMembers) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {manifest_text("generated"), R"(missing member "generated")"},
-      {manifest_text("exe"), R"(missing member "exe")"},
-      {manifest_text("files"), R"(missing member "files")"},
-      {manifest_text("", R"({"path":"a","size":1})"), R"(files[0]: missing member "sha256")"},
+      {manifest_text("generated"), R"(нет поля "generated")"},
+      {manifest_text("exe"), R"(нет поля "exe")"},
+      {manifest_text("files"), R"(нет поля "files")"},
+      {manifest_text("", R"({"path":"a","size":1})"), R"(files[0]: нет поля "sha256")"},
       {manifest_text("", R"({"path":"a","size":-1,"sha256":"x"})"),
-       R"(files[0]: member "size" is not an unsigned integer)"},
+       R"(files[0]: поле "size" — не целое число без знака)"},
       {manifest_text("", R"({"path":"a","size":1,"sha256":"x","url":5})"),
-       R"(files[0]: member "url" is not a string or null)"},
-      {R"({"generated":1,"generated":2})", R"(repeated member "generated")"},
+       R"(files[0]: поле "url" — не строка и не null)"},
+      {R"({"generated":1,"generated":2})", R"(поле "generated" повторяется)"},
   };
   for (const auto& [text, error] : cases) {
     auto manifest = parse_manifest(text);

@@ -99,9 +99,8 @@ TEST(LocalStateFile, SaveFailsWithASentenceNamingTheFileWhenTheFolderCannotBeMad
   auto saved = save_state(blocker, {});
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().code, ErrorCode::kDisk);
-  const std::string sentence = "Не удалось сохранить " + state_path(blocker).string() + ": ";
-  EXPECT_TRUE(saved.error().text.starts_with(sentence)) << saved.error().text;
-  EXPECT_GT(saved.error().text.size(), sentence.size()) << "the system's words follow";
+  EXPECT_EQ(saved.error().text, "Не удалось сохранить " + state_path(blocker).string() +
+                                    ": часть пути — не папка (Not a directory)");
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST(ConfigFile, ASaveThatCannotMakeTheFolderSaysSoWithTheSystemsWords) {
   auto saved = save_config(platform, kFull);
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error(),
-            (Error{ErrorCode::kDisk, "Не удалось сохранить настройки: Not a directory"}));
+            (Error{ErrorCode::kDisk,
+                   "Не удалось сохранить настройки: часть пути — не папка (Not a directory)"}));
   EXPECT_EQ(load_config(platform), Config{});
 }
 

@@ -18,16 +18,17 @@ TEST(LoginReply, DecodesStrictly) {
     std::string error;
   };
   const std::vector<Case> bad{
-      {R"({"token":"t1"})", R"(missing member "username")"},
-      {R"({"token":5,"username":"Demo"})", R"(member "token" is not a string)"},
-      {R"({"token":"t1","username":null})", R"(member "username" is not a string)"},
-      {R"({"token":"t1","username":"a","username":"b"})", R"(repeated member "username")"},
-      {R"(["t1","Demo"])", "expected a JSON object"},
+      {R"({"token":"t1"})", R"(нет поля "username")"},
+      {R"({"token":5,"username":"Demo"})", R"(поле "token" — не строка)"},
+      {R"({"token":"t1","username":null})", R"(поле "username" — не строка)"},
+      {R"({"token":"t1","username":"a","username":"b"})", R"(поле "username" повторяется)"},
+      {R"(["t1","Demo"])", "ожидался объект JSON"},
       {R"({"token":"t1","username":"Demo\r\nSET realmList \"evil\""})",
-       R"(member "username" holds a line end or NUL)"},
-      {R"({"token":"t1","username":"Demo\n"})", R"(member "username" holds a line end or NUL)"},
-      {R"({"token":"t1","username":"\rDemo"})", R"(member "username" holds a line end or NUL)"},
-      {R"({"token":"t1","username":"De\u0000mo"})", R"(member "username" holds a line end or NUL)"},
+       R"(поле "username" содержит конец строки или NUL)"},
+      {R"({"token":"t1","username":"Demo\n"})", R"(поле "username" содержит конец строки или NUL)"},
+      {R"({"token":"t1","username":"\rDemo"})", R"(поле "username" содержит конец строки или NUL)"},
+      {R"({"token":"t1","username":"De\u0000mo"})",
+       R"(поле "username" содержит конец строки или NUL)"},
   };
   for (const auto& c : bad) {
     auto reply = parse_login_reply(c.body);

@@ -83,13 +83,13 @@ TEST(UpdateDescription, AnUnreadableDescriptionIsAnErrorThatSaysWhy) {
       {"malformed version", description("latest", ""), "Неверный номер версии лаунчера «latest»"},
       {"plain http package",
        description("0.6.0", R"("linux-x86_64":{"url":"http://h/p","signature":"c2ln"})"),
-       prefix + "the package address is neither https nor a path on the site"},
+       prefix + "адрес пакета не https и не путь на сайте"},
       {"package on another scheme's host",
        description("0.6.0", R"("linux-x86_64":{"url":"//evil/p","signature":"c2ln"})"),
-       prefix + "the package address is neither https nor a path on the site"},
+       prefix + "адрес пакета не https и не путь на сайте"},
       {"signature not Base64",
        description("0.6.0", R"("linux-x86_64":{"url":"https://h/p","signature":"***"})"),
-       prefix + "the signature is not Base64"},
+       prefix + "подпись не в Base64"},
       {"no signature", description("0.6.0", R"("linux-x86_64":{"url":"https://h/p"})"), prefix},
   };
   for (const auto& c : cases) {
