@@ -1,5 +1,6 @@
 // The steps of install_extra in order: the first-install checks, the Wow.exe check of
-// AwesomeWotlkLib.dll, staging every file, placement, the record and the held CVars.
+// AwesomeWotlkLib.dll, the free-space test, staging every file, placement, the record and the
+// held CVars.
 #include "extras/installer.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "extras/removal.hpp"
 #include "site/http.hpp"
 #include "site/site_request.hpp"
+#include "transfer/disk_space.hpp"
 #include "transfer/fetcher.hpp"
 #include "transfer/progress.hpp"
 #include "wow/client_state.hpp"
@@ -135,6 +137,35 @@ Result<void> check_settings_file(const fs::path& client, const Extra& extra) {
                                       checked.error().text + ".");
   }
   return ok();
+}
+
+// What the install still writes on the client's volume, counted before anything is fetched:
+// each file the working folder does not hold at its full length yet (an update's unchanged files
+// too, which are copied there from the client), and a locale table once more for every locale
+// folder it is copied to; nothing for a locale patch the client has no folder for.
+std::uint64_t bytes_to_write(const fs::path& client, const Extra& extra) {
+  const fs::path work = extra_work_dir(client, extra.id);
+  std::uint64_t total = 0;
+  auto add = [&](std::uint64_t bytes) {
+    total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes;
+  };
+  for (const auto& file : extra.files) {
+    const PathClass kind = classify_path(file.path);
+    const auto targets = client_paths(client, file.path);
+    if (kind == PathClass::kLocalePatch && targets.empty()) {
+      continue;
+    }
+    const auto staged = file_facts(client_file(work, file.path));
+    if (!staged || staged->size != file.size) {
+      add(file.size);
+    }
+    if (kind == PathClass::kLocaleTemplate) {
+      for (std::size_t copy = 0; copy < targets.size(); ++copy) {
+        add(file.size);
+      }
+    }
+  }
+  return total;
 }
 
 bool holds_file(const fs::path& path, const ManifestFile& file) {
@@ -372,6 +403,10 @@ Result<bool> install_extra(Context& context, const fs::path& client, const Extra
   }
   if (auto settings = check_settings_file(client, extra); !settings) {
     return forward(std::move(settings));
+  }
+  if (auto space = check_free_space(context.platform, client, bytes_to_write(client, extra));
+      !space) {
+    return forward(std::move(space));
   }
   auto http = http_client(context);
   if (!http) {

@@ -1,7 +1,8 @@
 // The `extras` list and switching improvements on and off against the dev realm: the catalogue's
-// failures, broken entries and size, the check boxes, first-install refusals, removal and the
-// held gxMultisample.
+// failures, broken entries and size, the check boxes, first-install refusals, the free-space test,
+// removal and the held gxMultisample.
 #include "integration/extras/extras_fixture.hpp"
+#include "transfer/disk_space.hpp"
 
 namespace hm::test {
 namespace {
@@ -149,6 +150,23 @@ TEST_F(ExtrasCommand, ReadsACatalogueOfSeveralMegabytesButNotAnEndlessOne) {
   auto endless = extras();
   ASSERT_FALSE(endless);
   EXPECT_TRUE(endless.error().text.starts_with("Неверный ответ сервера: ")) << endless.error().text;
+}
+
+TEST_F(ExtrasCommand, RefusesAnInstallThatDoesNotFitOnTheDisk) {
+  write_client();
+  log_in();
+  const std::uint64_t needed = 16 << 20;  // textures-hd's one file
+  platform().free_bytes = needed + kFreeSpaceHeadroom - 1;
+  auto refused = set_extra("textures-hd", true);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Не хватает места на диске: нужно ещё 0.1 ГБ, свободно 0.6 ГБ.");
+  EXPECT_EQ(site_requests("textures-hd", "Data/patch-M.MPQ"), 0u);
+  EXPECT_FALSE(state().extras.contains("textures-hd"));
+
+  platform().free_bytes = needed + kFreeSpaceHeadroom;
+  auto on = set_extra("textures-hd", true);
+  ASSERT_TRUE(on) << on.error().text;
+  EXPECT_EQ(fs::file_size(client() / "Data/patch-M.MPQ"), needed);
 }
 
 TEST_F(ExtrasCommand, SwitchesAnAddOnOnAndOffWithItsProgress) {
