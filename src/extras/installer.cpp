@@ -45,6 +45,15 @@ bool contains(const std::vector<std::string>& list, std::string_view name) {
   return std::ranges::find(list, name) != list.end();
 }
 
+// A seed name whose copy in the client an update leaves as it is: a root file, a patch slot or a
+// file of an add-on folder. A locale table stands for one copy in every locale folder, and a
+// locale patch for a folder that may come and go, so those always get the server's copy.
+bool update_keeps_seed(const Extra& extra, const std::string& name) {
+  const PathClass kind = classify_path(name);
+  return kind != PathClass::kLocaleTemplate && kind != PathClass::kLocalePatch &&
+         contains(extra.seed, name);
+}
+
 bool exists_no_follow(const fs::path& path) {
   std::error_code error;
   return fs::exists(fs::symlink_status(path, error));
@@ -245,7 +254,7 @@ class Staging {
     // An update keeps the client's seed files as they are (the player may have changed them)
     // and takes every unchanged file from the client instead of the network.
     const bool kept_seed =
-        installed_ && contains(extra_.seed, file.path) && file_facts(in_client).has_value();
+        installed_ && update_keeps_seed(extra_, file.path) && file_facts(in_client).has_value();
     if (kept_seed || (installed_ && holds_file(in_client, file))) {
       if (auto copied = copy_into_client(client_, in_client, staged); !copied) {
         return copied;
@@ -373,8 +382,8 @@ Result<void> place(const Context& context, const fs::path& client, const Extra& 
     if (targets.empty()) {
       continue;  // a locale patch for a locale the client lacks
     }
-    if (installed && contains(extra.seed, file.path) && exists_no_follow(targets.front())) {
-      continue;
+    if (installed && update_keeps_seed(extra, file.path) && exists_no_follow(targets.front())) {
+      continue;  // a root file or patch slot: its one target
     }
     for (const auto& target : targets) {
       auto placed = kind == PathClass::kLocaleTemplate ? copy_into_client(client, staged, target)
