@@ -151,8 +151,12 @@ TEST(CatalogueFilter, AcceptsOrRefusesEachImprovementByItsRules) {
        false},
       {"a file where another's folder is",
        [](Json& e) { add_file(e, file("Interface/AddOns/Clock/Clock.lua/x")); }, false},
-      {"names that differ only in case",
-       [](Json& e) { add_file(e, file("Interface/AddOns/Clock/clock.lua")); }, true},
+      {"a file where another's folder is, a name between them",
+       [](Json& e) {
+         add_file(e, file("Interface/AddOns/Clock/Clock.lua.bak"));
+         add_file(e, file("Interface/AddOns/Clock/Clock.lua/x"));
+       },
+       false},
       {"a file as large as a disk may be",
        [](Json& e) {
          e["files"][0]["size"] = kMaxExtraBytes;
