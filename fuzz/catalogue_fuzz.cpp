@@ -1,11 +1,16 @@
-// The improvements catalogue: the records read from an accepted file, written out as a catalogue
-// again, read back equal; a refused file gives a sentence without a raw control character; and
-// every improvement the safety filter passes stays inside the client folder: each name (file,
-// dir, seed, the id's work folder) joins to a path under it without a control character, each
-// dir is one add-on folder, each file the installer does not place by name lies in one of those
-// dirs, and a raw-host address sits on the realm's raw-file origin.
+// The improvements catalogue: a file is refused only as a whole (not strict JSON, or no "extras"
+// list), never for one broken improvement; the records read from an accepted file, written out
+// as a catalogue again, read back equal; a refused file gives a sentence without a raw control
+// character; and every improvement the safety filter passes stays inside the client folder: each
+// name (file, dir, seed, the id's work folder) joins to a path under it without a control
+// character, each dir is one add-on folder, each file the installer does not place by name lies
+// in one of those dirs, no two files share a place (the same path, or one inside the other), the
+// sizes fit on a disk, and a raw-host address sits on the realm's raw-file origin.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <set>
+#include <string_view>
 
 #include "core/realm_config.hpp"
 #include "extras/extra_paths.hpp"
@@ -113,6 +118,22 @@ void check_accepted(const hm::Extra& extra, const hm::RealmConfig& realm) {
             "a raw-host address is a clean one on the raw-file origin");
     }
   }
+  std::set<std::string_view> paths;
+  std::uint64_t total = 0;
+  for (const auto& file : extra.files) {
+    check(paths.insert(file.path).second, "an accepted improvement names each path once");
+    check(file.size <= hm::kMaxExtraBytes && total <= hm::kMaxExtraBytes - file.size,
+          "an accepted improvement's files fit on a disk");
+    total += file.size;
+  }
+  check(extra.size <= hm::kMaxExtraBytes, "an accepted improvement's size fits on a disk");
+  for (const auto& file : extra.files) {
+    for (auto slash = file.path.find('/'); slash != std::string::npos;
+         slash = file.path.find('/', slash + 1)) {
+      check(!paths.contains(std::string_view(file.path).substr(0, slash)),
+            "no accepted file lies inside another one's path");
+    }
+  }
   for (const auto& name : extra.seed) {
     check(std::ranges::any_of(
               extra.files,
@@ -131,10 +152,14 @@ void check_accepted(const hm::Extra& extra, const hm::RealmConfig& realm) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using hm::fuzz::check;
   static const hm::RealmConfig realm = hm::compiled_realm_config();
-  auto index = hm::parse_extras_index(hm::fuzz::as_text(data, size));
+  const std::string_view text = hm::fuzz::as_text(data, size);
+  auto index = hm::parse_extras_index(text);
   if (!index) {
     check(!hm::fuzz::has_ascii_control(hm::bad_reply_error(index.error().text).text),
           "the bad-reply sentence has no raw control character");
+    auto json = hm::parse_json_strict(text);
+    check(!json || !hm::member_array(*json, "extras"),
+          "a strict JSON file with an extras list reads, whatever its improvements hold");
     return 0;
   }
   auto again = hm::parse_extras_index(catalogue_of(*index).dump());

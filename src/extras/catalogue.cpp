@@ -2,6 +2,8 @@
 #include "extras/catalogue.hpp"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "extras/filter.hpp"
 #include "site/errors.hpp"
@@ -16,7 +18,9 @@ Result<std::vector<Extra>> fetch_catalogue(const Context& context, std::string_v
   if (!http) {
     return forward(std::move(http));
   }
-  auto reply = http->send(with_token(get_request(site_url(context.realm, kCataloguePath)), token));
+  auto request = with_token(get_request(site_url(context.realm, kCataloguePath)), token);
+  request.max_body = kMaxCatalogueBytes;
+  auto reply = http->send(std::move(request));
   const long status = reply ? reply->head.status : reply.error().status_before_body.value_or(0);
   if (status == 404) {
     return std::vector<Extra>{};
@@ -33,8 +37,12 @@ Result<std::vector<Extra>> fetch_catalogue(const Context& context, std::string_v
     return fail(bad_reply_error(index.error().text));
   }
   std::vector<Extra> accepted;
+  std::unordered_set<std::string> ids;
   for (Extra& extra : index->extras) {
-    if (validate_extra(extra, context.realm) && fits_client_locales(extra, client_dir)) {
+    // An id names one improvement in the state file and in the window: the first one offered
+    // under it stands, a later one with the same id is a mistake of the catalogue.
+    if (validate_extra(extra, context.realm) && fits_client_locales(extra, client_dir) &&
+        ids.insert(extra.id).second) {
       accepted.push_back(std::move(extra));
     }
   }

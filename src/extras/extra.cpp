@@ -104,12 +104,10 @@ Result<ExtrasIndex> parse_extras_index(std::string_view body) {
   }
   ExtrasIndex index;
   for (const auto& element : **list) {
-    auto extra = parse_extra(element);
-    if (!extra) {
-      return fail(prefixed("extras[" + std::to_string(index.extras.size()) + "]: ",
-                           std::move(extra).error()));
+    // One broken improvement costs only itself, like one the safety filter refuses.
+    if (auto extra = parse_extra(element)) {
+      index.extras.push_back(std::move(*extra));
     }
-    index.extras.push_back(std::move(*extra));
   }
   return index;
 }

@@ -1,5 +1,5 @@
 // The improvements catalogue's records: ExtrasIndex (the file "/client/_extras/extras.json") and
-// Extra (one improvement), read strictly. Pure; any thread.
+// Extra (one improvement), each improvement read strictly. Pure; any thread.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,11 @@ struct ExtrasIndex {
   std::vector<Extra> extras;
 };
 
-// The whole file. Unknown members are ignored; a missing required member, a member of the wrong
-// type or a repeated member makes the file invalid. The error is a short English description
-// meant to follow "Неверный ответ сервера: ".
+// The whole file: the improvements that read, in the file's order. Unknown members are ignored;
+// an improvement with a missing required member or a member of the wrong type is left out, and
+// the others stay. The file itself is invalid when it is not strict JSON (a repeated member
+// anywhere included) or lacks the "extras" list; the error is a short English description meant
+// to follow "Неверный ответ сервера: ".
 Result<ExtrasIndex> parse_extras_index(std::string_view body);
 
 }  // namespace hm

@@ -2,6 +2,7 @@
 #include "extras/filter.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/safe_path.hpp"
 #include "base/unicode.hpp"
@@ -72,6 +73,41 @@ bool file_allowed(const ManifestFile& file, const Extra& extra, const RealmConfi
   }
 }
 
+// Every file has a place of its own: no path twice (the second would overwrite the first in the
+// working folder) and no path that another one needs as a folder.
+bool distinct_places(const Extra& extra) {
+  std::vector<std::string_view> paths;
+  for (const auto& file : extra.files) {
+    paths.push_back(file.path);
+  }
+  // Ordered with '/' below every other byte, the paths inside a folder "p" come right after a
+  // file "p" (before "p.lua" and the like), so comparing neighbours finds every clash.
+  auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+  std::ranges::sort(paths, [&](std::string_view a, std::string_view b) {
+    return std::ranges::lexicographical_compare(a, b, {}, rank, rank);
+  });
+  for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+    const std::string_view first = paths[i];
+    const std::string_view next = paths[i + 1];
+    if (next.starts_with(first) && (next.size() == first.size() || next[first.size()] == '/')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The improvement's figure and its files' sizes, each and together, within kMaxExtraBytes.
+bool sizes_fit(const Extra& extra) {
+  std::uint64_t total = 0;
+  for (const auto& file : extra.files) {
+    if (file.size > kMaxExtraBytes - total) {
+      return false;
+    }
+    total += file.size;
+  }
+  return extra.size <= kMaxExtraBytes;
+}
+
 bool seed_allowed(const std::string& name, const Extra& extra) {
   return std::ranges::any_of(
       extra.files, [&](const ManifestFile& file) { return !file.url && file.path == name; });
@@ -92,11 +128,12 @@ bool is_known_build(const RealmConfig& realm, std::string_view name, std::string
 }
 
 bool validate_extra(const Extra& extra, const RealmConfig& realm) {
-  return plain_id(extra.id) && !extra.files.empty() &&
+  return plain_id(extra.id) && !extra.files.empty() && sizes_fit(extra) &&
          std::ranges::all_of(extra.dirs, addon_folder) &&
          std::ranges::all_of(
              extra.files,
              [&](const ManifestFile& file) { return file_allowed(file, extra, realm); }) &&
+         distinct_places(extra) &&
          std::ranges::all_of(extra.seed,
                              [&](const std::string& name) { return seed_allowed(name, extra); }) &&
          std::ranges::all_of(extra.cvars, cvar_allowed);

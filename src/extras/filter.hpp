@@ -3,6 +3,7 @@
 // the locale filter; any thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -11,13 +12,19 @@
 
 namespace hm {
 
+// No improvement, and no file of one, is larger than this: 64 TiB is beyond any disk a player
+// has (the largest improvement is a texture pack of a few GB), so a larger figure is a broken
+// or hostile entry, and sums of accepted sizes cannot wrap around.
+inline constexpr std::uint64_t kMaxExtraBytes = 1ULL << 46;
+
 // (name, digest) equals a row of the realm's known DLL builds.
 bool is_known_build(const RealmConfig& realm, std::string_view name, std::string_view sha256);
 
-// Every rule: a plain id; files present; dirs one add-on folder each; safe names; raw-file host
-// addresses only for add-on files, clean and on realm.raw_file_origin; add-on files inside dirs;
-// root files from the list, DLLs only known builds served by the site; seed names of site files;
-// gxMultisample of one to four digits as the only setting.
+// Every rule: a plain id; files present; dirs one add-on folder each; safe names; each path once,
+// and none a folder of another; sizes within kMaxExtraBytes; raw-file host addresses only for
+// add-on files, clean and on realm.raw_file_origin; add-on files inside dirs; root files from the
+// list, DLLs only known builds served by the site; seed names of site files; gxMultisample of one
+// to four digits as the only setting.
 bool validate_extra(const Extra& extra, const RealmConfig& realm);
 
 // An improvement with locale patches stays when at least one of their locale folders exists in

@@ -1,5 +1,6 @@
 // The steps of install_extra in order: the first-install checks, the Wow.exe check of
-// AwesomeWotlkLib.dll, staging every file, placement, the record and the held CVars.
+// AwesomeWotlkLib.dll, the free-space test, staging every file, placement, the record and the
+// held CVars.
 #include "extras/installer.hpp"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "extras/removal.hpp"
 #include "site/http.hpp"
 #include "site/site_request.hpp"
+#include "transfer/disk_space.hpp"
 #include "transfer/fetcher.hpp"
 #include "transfer/progress.hpp"
 #include "wow/client_state.hpp"
@@ -42,6 +44,15 @@ std::string q(std::string_view text) {
 
 bool contains(const std::vector<std::string>& list, std::string_view name) {
   return std::ranges::find(list, name) != list.end();
+}
+
+// A seed name whose copy in the client an update leaves as it is: a root file, a patch slot or a
+// file of an add-on folder. A locale table stands for one copy in every locale folder, and a
+// locale patch for a folder that may come and go, so those always get the server's copy.
+bool update_keeps_seed(const Extra& extra, const std::string& name) {
+  const PathClass kind = classify_path(name);
+  return kind != PathClass::kLocaleTemplate && kind != PathClass::kLocalePatch &&
+         contains(extra.seed, name);
 }
 
 bool exists_no_follow(const fs::path& path) {
@@ -138,6 +149,35 @@ Result<void> check_settings_file(const fs::path& client, const Extra& extra) {
   return ok();
 }
 
+// What the install still writes on the client's volume, counted before anything is fetched:
+// each file the working folder does not hold at its full length yet (an update's unchanged files
+// too, which are copied there from the client), and a locale table once more for every locale
+// folder it is copied to; nothing for a locale patch the client has no folder for.
+std::uint64_t bytes_to_write(const fs::path& client, const Extra& extra) {
+  const fs::path work = extra_work_dir(client, extra.id);
+  std::uint64_t total = 0;
+  auto add = [&](std::uint64_t bytes) {
+    total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes;
+  };
+  for (const auto& file : extra.files) {
+    const PathClass kind = classify_path(file.path);
+    const auto targets = client_paths(client, file.path);
+    if (kind == PathClass::kLocalePatch && targets.empty()) {
+      continue;
+    }
+    const auto staged = file_facts(client_file(work, file.path));
+    if (!staged || staged->size != file.size) {
+      add(file.size);
+    }
+    if (kind == PathClass::kLocaleTemplate) {
+      for (std::size_t copy = 0; copy < targets.size(); ++copy) {
+        add(file.size);
+      }
+    }
+  }
+  return total;
+}
+
 bool holds_file(const fs::path& path, const ManifestFile& file) {
   auto facts = file_facts(path);
   if (!facts || facts->size != file.size) {
@@ -215,7 +255,7 @@ class Staging {
     // An update keeps the client's seed files as they are (the player may have changed them)
     // and takes every unchanged file from the client instead of the network.
     const bool kept_seed =
-        installed_ && contains(extra_.seed, file.path) && file_facts(in_client).has_value();
+        installed_ && update_keeps_seed(extra_, file.path) && file_facts(in_client).has_value();
     if (kept_seed || (installed_ && holds_file(in_client, file))) {
       if (auto copied = copy_into_client(client_, in_client, staged); !copied) {
         return copied;
@@ -345,8 +385,8 @@ Result<void> place(const Context& context, const fs::path& client, const Extra& 
     if (targets.empty()) {
       continue;  // a locale patch for a locale the client lacks
     }
-    if (installed && contains(extra.seed, file.path) && exists_no_follow(targets.front())) {
-      continue;
+    if (installed && update_keeps_seed(extra, file.path) && exists_no_follow(targets.front())) {
+      continue;  // a root file or patch slot: its one target
     }
     for (const auto& target : targets) {
       auto placed = kind == PathClass::kLocaleTemplate ? copy_into_client(client, staged, target)
@@ -375,6 +415,10 @@ Result<bool> install_extra(Context& context, const fs::path& client, const Extra
   }
   if (auto settings = check_settings_file(client, extra); !settings) {
     return forward(std::move(settings));
+  }
+  if (auto space = check_free_space(context.platform, client, bytes_to_write(client, extra));
+      !space) {
+    return forward(std::move(space));
   }
   auto http = http_client(context);
   if (!http) {

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "base/sha256.hpp"
-#include "client/disk_space.hpp"
 #include "download_fixture.hpp"
+#include "transfer/disk_space.hpp"
 #include "wow/inspect.hpp"
 
 namespace hm {

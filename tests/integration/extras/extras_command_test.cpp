@@ -1,6 +1,8 @@
 // The `extras` list and switching improvements on and off against the dev realm: the catalogue's
-// failures, the check boxes, first-install refusals, removal and the held gxMultisample.
+// failures, broken entries and size, the check boxes, first-install refusals, the free-space test,
+// removal and the held gxMultisample.
 #include "integration/extras/extras_fixture.hpp"
+#include "transfer/disk_space.hpp"
 
 namespace hm::test {
 namespace {
@@ -62,7 +64,7 @@ TEST_F(ExtrasCommand, AnswersTheSiteFailuresOfTheCatalogue) {
   EXPECT_EQ(*missing, Json::array());
 
   faults().clear();
-  faults().add(forced_reply(std::string(kCataloguePath), 200, "{\"extras\": [1]}"));
+  faults().add(forced_reply(std::string(kCataloguePath), 200, "{\"extras\": 1}"));
   auto broken = extras();
   ASSERT_FALSE(broken);
   EXPECT_TRUE(broken.error().text.starts_with("Неверный ответ сервера: ")) << broken.error().text;
@@ -72,6 +74,99 @@ TEST_F(ExtrasCommand, AnswersTheSiteFailuresOfTheCatalogue) {
   auto refused = extras();
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "AUTH: Сессия устарела, войдите снова.");
+}
+
+// The ids the list shows, in order.
+std::vector<std::string> listed_ids(const Json& listed) {
+  std::vector<std::string> ids;
+  for (const auto& item : listed) {
+    ids.push_back(item["id"].get<std::string>());
+  }
+  return ids;
+}
+
+TEST_F(ExtrasCommand, ListsTheOthersWhenEntriesAreBrokenOrRepeated) {
+  write_client();
+  log_in();
+  auto published = extras();
+  ASSERT_TRUE(published) << published.error().text;
+  Json catalogue = published_catalogue();
+  Json& list = catalogue["extras"];
+  Json negative = list[1];
+  negative["id"] = "negative";
+  negative["size"] = -1;
+  Json fractional = list[1];
+  fractional["id"] = "fractional";
+  fractional["size"] = 0.5;
+  Json no_file_list = list[1];
+  no_file_list["id"] = "no-file-list";
+  no_file_list["files"] = "Interface/AddOns/HollowmereIcons/icon-01.blp";
+  Json twice = list[1];
+  twice["id"] = "twice";
+  twice["files"].push_back(twice["files"][0]);
+  Json again = list[0];
+  again["title"] = "Второй с тем же id";
+  list.insert(list.begin() + 1, negative);
+  list.insert(list.begin() + 2, fractional);
+  list.insert(list.begin() + 3, no_file_list);
+  list.insert(list.begin() + 4, twice);
+  list.push_back(again);
+  serve_catalogue(catalogue.dump());
+
+  auto listed = extras();
+  ASSERT_TRUE(listed) << listed.error().text;
+  EXPECT_EQ(listed_ids(*listed), listed_ids(*published));
+  EXPECT_EQ((*listed)[0]["title"], "Часы на экране") << "the first of an id stays";
+  auto on = set_extra("hollowmere-icons", true);
+  ASSERT_TRUE(on) << on.error().text;
+  EXPECT_TRUE(fs::exists(client() / "Interface/AddOns/HollowmereIcons/icon-20.blp"));
+}
+
+TEST_F(ExtrasCommand, ReadsACatalogueOfSeveralMegabytesButNotAnEndlessOne) {
+  write_client();
+  log_in();
+  Json catalogue = published_catalogue();
+  // Some 3 MB of file records (a few large add-ons' worth), each a real-looking one.
+  Json big = catalogue["extras"][1];
+  big["id"] = "big";
+  big["dirs"] = {"Interface/AddOns/Big"};
+  big["files"] = Json::array();
+  for (int i = 0; i < 20'000; ++i) {
+    big["files"].push_back(
+        {{"path", "Interface/AddOns/Big/Textures/part-" + std::to_string(i) + ".blp"},
+         {"size", 49152},
+         {"sha256", std::string(64, 'a')}});
+  }
+  catalogue["extras"].push_back(big);
+  const std::string body = catalogue.dump();
+  ASSERT_GT(body.size(), 2u << 20);
+  serve_catalogue(body);
+  auto listed = extras();
+  ASSERT_TRUE(listed) << listed.error().text;
+  EXPECT_EQ(listed->back()["id"], "big");
+
+  catalogue["extras"][0]["note"] = std::string(kMaxCatalogueBytes, 'x');
+  serve_catalogue(catalogue.dump());
+  auto endless = extras();
+  ASSERT_FALSE(endless);
+  EXPECT_TRUE(endless.error().text.starts_with("Неверный ответ сервера: ")) << endless.error().text;
+}
+
+TEST_F(ExtrasCommand, RefusesAnInstallThatDoesNotFitOnTheDisk) {
+  write_client();
+  log_in();
+  const std::uint64_t needed = 16 << 20;  // textures-hd's one file
+  platform().free_bytes = needed + kFreeSpaceHeadroom - 1;
+  auto refused = set_extra("textures-hd", true);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Не хватает места на диске: нужно ещё 0.1 ГБ, свободно 0.6 ГБ.");
+  EXPECT_EQ(site_requests("textures-hd", "Data/patch-M.MPQ"), 0u);
+  EXPECT_FALSE(state().extras.contains("textures-hd"));
+
+  platform().free_bytes = needed + kFreeSpaceHeadroom;
+  auto on = set_extra("textures-hd", true);
+  ASSERT_TRUE(on) << on.error().text;
+  EXPECT_EQ(fs::file_size(client() / "Data/patch-M.MPQ"), needed);
 }
 
 TEST_F(ExtrasCommand, SwitchesAnAddOnOnAndOffWithItsProgress) {

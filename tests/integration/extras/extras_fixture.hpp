@@ -52,6 +52,24 @@ class ExtrasTest : public GameTest {
   }
   Result<Json> extras() { return dispatch(context(), "extras", Json::object()); }
 
+  // The realm's published catalogue, to be changed and served in its place.
+  Json published_catalogue() {
+    auto catalogue = parse_json_strict(read_file(realm_dir() / "client/_extras/extras.json"));
+    EXPECT_TRUE(catalogue) << catalogue.error().text;
+    return catalogue ? *catalogue : Json::object();
+  }
+  // Serves `body` as the catalogue, with the raw-file host's addresses filled in as the realm
+  // fills them in its own.
+  void serve_catalogue(std::string body) {
+    const std::string origin = raw_->origin();
+    for (auto at = body.find(realm::kRawOriginMark); at != std::string::npos;
+         at = body.find(realm::kRawOriginMark, at + origin.size())) {
+      body.replace(at, realm::kRawOriginMark.size(), origin);
+    }
+    faults().clear();
+    faults().add(forced_reply(std::string(kCataloguePath), 200, std::move(body)));
+  }
+
   // Requests the site received for one file of an improvement.
   std::size_t site_requests(const std::string& id, const std::string& path) {
     return faults().requests_to("/client/_extras/" + id + "/" + path).size();

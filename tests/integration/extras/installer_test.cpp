@@ -1,7 +1,7 @@
-// The staged installer against the dev realm: updates fetch only what changed, seed files stay,
-// the raw-file host is given up after two tries, a damaged site file fails after four, a full
-// disk ends the install at once, a pause resumes where it stopped, and nothing is written through a
-// link out of the client.
+// The staged installer against the dev realm: updates fetch only what changed, seed files stay
+// (but locale files are always renewed), the raw-file host is given up after two tries, a damaged
+// site file fails after four, a full disk ends the install at once, a pause resumes where it
+// stopped, and nothing is written through a link out of the client.
 #include <gmock/gmock.h>
 
 #include "extras/installer.hpp"
@@ -53,6 +53,57 @@ TEST_F(Installer, UpdateFetchesOnlyTheChangedFileAndKeepsAChangedSeed) {
   ASSERT_TRUE(set_extra("hollowmere-icons", true));
   EXPECT_EQ(requests_under(faults(), "/client/_extras/hollowmere-icons/"), 21u)
       << "an unchanged improvement fetches nothing";
+}
+
+// Seed names keep the player's copy of a root file (or patch slot) on an update; a locale table
+// stands for one copy per locale folder and a locale patch for a folder that may come and go, so
+// those always get the server's copy, in every locale folder there is.
+TEST_F(Installer, AnUpdateKeepsASeedRootFileButRenewsSeedLocaleFilesInEveryFolder) {
+  write_client();
+  fs::create_directories(client() / "Data/enUS");
+  log_in();
+  const std::string table = "Data/xxXX/patch-xxXX-U.MPQ";
+  const std::string voice = "Data/enUS/patch-enUS-X.MPQ";
+  auto serve_with_seeds = [&] {
+    Json catalogue = published_catalogue();
+    for (auto& extra : catalogue["extras"]) {
+      const std::string id = extra["id"];
+      if (id == "tables" || id == "voice-en" || id == "dxvk") {
+        extra["seed"] = {id == "tables" ? table : id == "voice-en" ? voice : "LICENSE-dxvk.txt"};
+      }
+    }
+    serve_catalogue(catalogue.dump());
+  };
+  serve_with_seeds();
+  for (const auto* id : {"tables", "voice-en", "dxvk"}) {
+    auto on = set_extra(id, true);
+    ASSERT_TRUE(on) << id << ": " << on.error().text;
+  }
+  const std::vector<fs::path> copies = {client() / "Data/ruRU/patch-ruRU-U.MPQ",
+                                        client() / "Data/enUS/patch-enUS-U.MPQ"};
+  for (const auto& changed :
+       {copies[0], copies[1], client() / voice, client() / "LICENSE-dxvk.txt"}) {
+    write_to(changed, "the player's");
+  }
+  write_to(realm_dir() / "client/_extras/tables" / table, "new tables");
+  write_to(realm_dir() / "client/_extras/voice-en" / voice, "new voice");
+  ASSERT_TRUE(realm::publish(realm_dir() / "client"));
+  serve_with_seeds();
+
+  for (const auto* id : {"tables", "voice-en", "dxvk"}) {
+    auto on = set_extra(id, true);
+    ASSERT_TRUE(on) << id << ": " << on.error().text;
+  }
+  for (const auto& copy : copies) {
+    EXPECT_EQ(read_file(copy), "new tables") << copy;
+  }
+  EXPECT_EQ(read_file(client() / voice), "new voice");
+  EXPECT_EQ(read_file(client() / "LICENSE-dxvk.txt"), "the player's");
+
+  fs::create_directories(client() / "Data/deDE");  // a locale folder added since
+  ASSERT_TRUE(set_extra("tables", true));
+  EXPECT_EQ(read_file(client() / "Data/deDE/patch-deDE-U.MPQ"), "new tables");
+  EXPECT_FALSE(state().extras_partial.contains("tables"));
 }
 
 TEST_F(Installer, GivesUpTheRawFileHostAfterTwoTriesAndStampsThePartialInstall) {

@@ -9,11 +9,11 @@
 #include "base/safe_path.hpp"
 #include "base/sha256.hpp"
 #include "client/client_url.hpp"
-#include "client/disk_space.hpp"
 #include "client/download.hpp"
 #include "client/manifest.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_dir.hpp"
+#include "transfer/disk_space.hpp"
 
 namespace hm {
 namespace {

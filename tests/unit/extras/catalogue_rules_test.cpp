@@ -1,5 +1,6 @@
 // The catalogue's reader and safety filter: one table of improvements, each accepted or refused
-// by one rule, and the locale filter.
+// by one rule; the faults that refuse the whole file and the entries the reader drops while
+// keeping the others; and the locale filter.
 #include <gtest/gtest.h>
 
 #include "extras/extra_paths.hpp"
@@ -140,6 +141,37 @@ TEST(CatalogueFilter, AcceptsOrRefusesEachImprovementByItsRules) {
          e["cvars"] = {{"gxWindow", "1"}};
        },
        false},
+      {"the same path twice",
+       [](Json& e) { add_file(e, file("Interface/AddOns/Clock/Clock.lua")); }, false},
+      {"the same patch slot twice",
+       [](Json& e) {
+         add_file(e, file("Data/patch-W.MPQ"));
+         add_file(e, file("Data/patch-W.MPQ"));
+       },
+       false},
+      {"a file where another's folder is",
+       [](Json& e) { add_file(e, file("Interface/AddOns/Clock/Clock.lua/x")); }, false},
+      {"a file where another's folder is, a name between them",
+       [](Json& e) {
+         add_file(e, file("Interface/AddOns/Clock/Clock.lua.bak"));
+         add_file(e, file("Interface/AddOns/Clock/Clock.lua/x"));
+       },
+       false},
+      {"a file as large as a disk may be",
+       [](Json& e) {
+         e["files"][0]["size"] = kMaxExtraBytes;
+         e["size"] = kMaxExtraBytes;
+       },
+       true},
+      {"a file larger than any disk", [](Json& e) { e["files"][0]["size"] = kMaxExtraBytes + 1; },
+       false},
+      {"files together larger than any disk",
+       [](Json& e) {
+         e["files"][0]["size"] = kMaxExtraBytes;
+         add_file(e, file("Interface/AddOns/Clock/b.lua"));
+       },
+       false},
+      {"a size larger than any disk", [](Json& e) { e["size"] = UINT64_MAX; }, false},
   };
   const RealmConfig realm = test_realm();
   for (const auto& c : cases) {
@@ -152,24 +184,18 @@ TEST(CatalogueFilter, AcceptsOrRefusesEachImprovementByItsRules) {
   }
 }
 
-TEST(CatalogueReader, RefusesTheWholeFileForAMissingOrMistypedMember) {
+TEST(CatalogueReader, RefusesTheWholeFileOnlyWhenTheFileIsBroken) {
   const std::vector<std::pair<const char*, std::string>> broken = {
+      {"not JSON", "{\"extras\": ["},
       {"no extras", R"({"other": []})"},
-      {"no title", addon([](Json& e) { e.erase("title"); }).dump()},
-      {"size as text", addon([](Json& e) { e["size"] = "3"; }).dump()},
-      {"dirs missing", addon([](Json& e) { e.erase("dirs"); }).dump()},
-      {"seed not a list", addon([](Json& e) { e["seed"] = "x"; }).dump()},
-      {"cvar value a number", addon([](Json& e) {
-                                e["cvars"] = {{"gxMultisample", 8}};
-                              }).dump()},
-      {"default_on as text", addon([](Json& e) { e["default_on"] = "true"; }).dump()},
-      {"file without sha256", addon([](Json& e) { e["files"][0].erase("sha256"); }).dump()},
+      {"extras not a list", R"({"extras": {}})"},
       {"repeated member", R"({"extras": [], "extras": []})"},
+      // The strict reader refuses a repeated member at any depth, so the file does not read.
+      {"repeated member in an entry", R"({"extras": [{"id": "a", "id": "b"}]})"},
   };
   for (const auto& [what, text] : broken) {
     SCOPED_TRACE(what);
-    std::string body = text.starts_with("{\"id\"") ? "{\"extras\": [" + text + "]}" : text;
-    EXPECT_FALSE(parse_extras_index(body));
+    EXPECT_FALSE(parse_extras_index(text));
   }
   Json full = addon([](Json& e) {
     e["unknown"] = 1;
@@ -182,6 +208,46 @@ TEST(CatalogueReader, RefusesTheWholeFileForAMissingOrMistypedMember) {
   EXPECT_FALSE(parsed->extras[0].needs_vulkan);
   EXPECT_EQ(parsed->extras[0].cvars,
             (std::vector<std::pair<std::string, std::string>>{{"gxMultisample", "4"}}));
+}
+
+TEST(CatalogueReader, DropsAnEntryThatDoesNotDecodeAndKeepsTheOthersInOrder) {
+  auto broken = [](std::function<void(Json&)> edit) { return addon(std::move(edit)); };
+  const std::vector<std::pair<const char*, Json>> entries = {
+      {"a number", 1},
+      {"null", nullptr},
+      {"a list", Json::array()},
+      {"id a number", broken([](Json& e) { e["id"] = 7; })},
+      {"no title", broken([](Json& e) { e.erase("title"); })},
+      {"size as text", broken([](Json& e) { e["size"] = "3"; })},
+      {"negative size", broken([](Json& e) { e["size"] = -1; })},
+      {"fractional size", broken([](Json& e) { e["size"] = 2.5; })},
+      {"size beyond 64 bits", broken([](Json& e) { e["size"] = 1e30; })},
+      {"dirs missing", broken([](Json& e) { e.erase("dirs"); })},
+      {"dirs a string", broken([](Json& e) { e["dirs"] = "Interface/AddOns/Clock"; })},
+      {"files a string", broken([](Json& e) { e["files"] = "x"; })},
+      {"files an object", broken([](Json& e) { e["files"] = Json::object(); })},
+      {"a file that is a number", broken([](Json& e) { e["files"] = {1}; })},
+      {"a file without sha256", broken([](Json& e) { e["files"][0].erase("sha256"); })},
+      {"a file of negative size", broken([](Json& e) { e["files"][0]["size"] = -3; })},
+      {"a file url a number", broken([](Json& e) { e["files"][0]["url"] = 5; })},
+      {"seed not a list", broken([](Json& e) { e["seed"] = "x"; })},
+      {"cvars a list", broken([](Json& e) { e["cvars"] = {"gxMultisample"}; })},
+      {"cvar value a number", broken([](Json& e) {
+         e["cvars"] = {{"gxMultisample", 8}};
+       })},
+      {"default_on as text", broken([](Json& e) { e["default_on"] = "true"; })},
+  };
+  for (const auto& [what, entry] : entries) {
+    SCOPED_TRACE(what);
+    Json index{{"extras", {addon([](Json& e) { e["id"] = "before"; }), entry, addon([](Json& e) {
+                             e["id"] = "after";
+                           })}}};
+    auto parsed = parse_extras_index(index.dump());
+    ASSERT_TRUE(parsed) << parsed.error().text;
+    ASSERT_EQ(parsed->extras.size(), 2u);
+    EXPECT_EQ(parsed->extras[0].id, "before");
+    EXPECT_EQ(parsed->extras[1].id, "after");
+  }
 }
 
 TEST(CataloguePaths, SortsNamesIntoTheirClassesInOrder) {

@@ -1,5 +1,5 @@
 // The free-space test and its wording.
-#include "client/disk_space.hpp"
+#include "transfer/disk_space.hpp"
 
 #include <string>
 

@@ -1,5 +1,6 @@
-// The free-space test a download run makes before it fetches anything: the files to fetch plus
-// 512 MiB of headroom must fit on the client's volume. Called on the run's thread.
+// The free-space test a download makes before it fetches anything (the client's download run and
+// an improvement's install alike): the files to write plus 512 MiB of headroom must fit on the
+// client's volume. Called on the download's thread.
 #pragma once
 
 #include <cstdint>
