@@ -11,18 +11,6 @@ namespace fs = std::filesystem;
 
 using PlayImprovements = ExtrasTest;
 
-// Makes the realm offer `id` as a default.
-void offer_as_default(const fs::path& realm_dir, const std::string& id) {
-  const fs::path catalogue = realm_dir / "client/_extras/extras.json";
-  Json document = Json::parse(read_file(catalogue));
-  for (auto& entry : document["extras"]) {
-    if (entry["id"] == id) {
-      entry["default_on"] = true;
-    }
-  }
-  std::ofstream(catalogue, std::ios::binary | std::ios::trunc) << document.dump(2);
-}
-
 TEST_F(PlayImprovements, SwitchesOnDefaultsAndSettlesOneThatMeetsAForeignFile) {
   write_client();
   log_in();
@@ -40,7 +28,15 @@ TEST_F(PlayImprovements, SwitchesOnDefaultsAndSettlesOneThatMeetsAForeignFile) {
 TEST_F(PlayImprovements, SettlesOnlyTheDefaultsThisClientRefuses) {
   write_client(false);  // a stock Wow.exe, which cannot load AwesomeWotlkLib.dll
   log_in();
-  offer_as_default(realm_dir(), "awesome-wotlk");
+  // The realm offers AwesomeWotlk as a default too (served in place of the published catalogue,
+  // which the suite's other tests share).
+  Json offered = published_catalogue();
+  for (auto& entry : offered["extras"]) {
+    if (entry["id"] == "awesome-wotlk") {
+      entry["default_on"] = true;
+    }
+  }
+  serve_catalogue(offered.dump());
   faults().add(forced_reply("/client/_extras/wow-optimize/version.dll", 503));
   ASSERT_TRUE(hm::play(context(), archive()));
   LocalState recorded = state();
@@ -49,7 +45,7 @@ TEST_F(PlayImprovements, SettlesOnlyTheDefaultsThisClientRefuses) {
   EXPECT_TRUE(recorded.extras.empty());
   EXPECT_FALSE(fs::exists(client() / "AwesomeWotlkLib.dll"));
 
-  faults().clear();
+  serve_catalogue(offered.dump());  // the same offer, without the failing download
   ASSERT_TRUE(hm::play(context(), archive()));
   EXPECT_TRUE(state().extras.contains("wow-optimize"));
   EXPECT_EQ(faults().requests_to("/client/_extras/awesome-wotlk/AwesomeWotlkLib.dll").size(), 0u);
