@@ -1,79 +1,75 @@
-// The window's behaviour starts here: wires the controls and the native events,
-// draws the first state, then repeats the realm, news and client checks. All
-// network and disk work is native; the page only calls commands through the
-// bridge and listens to its events. Needs format.js, page-state.js and the
-// other page scripts (see index.html) loaded before it.
-(function () {
-  'use strict';
+// The window's behaviour starts here: wires each part's controls and native
+// events, draws the first state, then repeats the realm, news and client
+// checks. All network and disk work is native; the page only calls commands
+// through the bridge and listens to its events.
+//
+// Each module wires its own controls (a control's behaviour is found by its id
+// in one module) and owns the state it draws; the parts below the client area
+// that have to redraw it get its functions here, so no import runs in a circle.
+// The inspector reaches a module the same way the page does:
+// `await import('./client.js')`.
+import * as Bridge from './bridge.js';
+import { checkClient, refresh, wireClient } from './client.js';
+import { loadExtras, wireExtras } from './extras.js';
+import { wireFolds } from './folds.js';
+import { wireLinks } from './links.js';
+import { sessionExpired, wireLogin } from './login.js';
+import { loadNews, wireNews } from './news.js';
+import { loadRealm, wireRealm } from './realm.js';
+import { selfUpdate, wireSelfUpdate } from './self-update.js';
+import { status } from './status.js';
 
-  const Bridge = globalThis.HollowmereBridge;
-  const Page = globalThis.HollowmerePage;
-  const { el } = Page;
+const REALM_EVERY = 30000;
+const NEWS_EVERY = 600000;
+const CLIENT_CHECK_EVERY = 600000;
 
-  const REALM_EVERY = 30000;
-  const NEWS_EVERY = 600000;
-  const CLIENT_CHECK_EVERY = 600000;
+// ---- start ---------------------------------------------------------------
 
-  // ---- start ---------------------------------------------------------------
+function wire() {
+  wireClient();
+  wireLogin({
+    afterLogin: async () => {
+      await refresh();
+      checkClient();
+      loadExtras();
+    },
+  });
+  wireExtras({ redraw: refresh });
+  wireLinks();
+  wireRealm();
+  wireNews();
+  wireFolds();
+  wireSelfUpdate();
+}
 
-  function wire() {
-    el.action.addEventListener('click', Page.onAction);
-    el.verify.addEventListener('click', () => Page.download());
-    el.pick.addEventListener('click', Page.pickDir);
-    el.own.addEventListener('change', Page.setOwnClient);
-    el.logout.addEventListener('click', Page.logout);
-    el['login-form'].addEventListener('submit', Page.submitLogin);
-    for (const field of el['login-form'].querySelectorAll('input')) {
-      field.addEventListener('input', () => {
-        if (field.value !== '') Page.markInvalid(field, false);
-      });
-    }
-    document.addEventListener('click', Page.onDocumentClick);
-    document.addEventListener('pointerdown', Page.onPointerDown);
-    el.prev.addEventListener('click', () => Page.moveSlide(-1));
-    el.next.addEventListener('click', () => Page.moveSlide(1));
-    el.news.addEventListener('keydown', Page.onNewsKey);
-    for (const f of Object.values(Page.folds)) f.button.addEventListener('click', () => Page.onFoldClick(f));
-    Bridge.listen('progress', Page.onProgress);
-    Bridge.listen('extra', Page.onExtraProgress);
-    Bridge.listen('update', Page.onUpdate);
-    Page.watchRail();
+async function start() {
+  wire();
+
+  await refresh();
+  loadRealm();
+  loadNews();
+  setInterval(loadRealm, REALM_EVERY);
+  setInterval(loadNews, NEWS_EVERY);
+
+  const account = status?.username ?? '';
+  let valid = true;
+  try {
+    valid = (await Bridge.call('check_session')) !== false;
+  } catch {
+    valid = true;
+  }
+  if (!valid) {
+    await refresh();
+    // a launcher that was logged out already has nothing to say here
+    if (account) sessionExpired(account);
   }
 
-  async function start() {
-    Page.collectElements();
-    Page.collectFolds();
-    wire();
+  await checkClient();
+  await loadExtras();
+  setInterval(checkClient, CLIENT_CHECK_EVERY);
 
-    await Page.refresh();
-    Page.loadRealm();
-    Page.loadNews();
-    setInterval(Page.loadRealm, REALM_EVERY);
-    setInterval(Page.loadNews, NEWS_EVERY);
+  await selfUpdate();
+}
 
-    const account = Page.page.st?.username ?? '';
-    let valid = true;
-    try {
-      valid = (await Bridge.call('check_session')) !== false;
-    } catch {
-      valid = true;
-    }
-    if (!valid) {
-      await Page.refresh();
-      // a launcher that was logged out already has nothing to say here
-      if (account) Page.sessionExpired(account);
-    }
-
-    await Page.checkClient();
-    await Page.loadExtras();
-    setInterval(Page.checkClient, CLIENT_CHECK_EVERY);
-
-    await Page.selfUpdate();
-  }
-
-  // The inspector and the window's tests ask for a fit by this name.
-  Page.fitRail = Page.queueFit;
-
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start, { once: true });
-  else start();
-})();
+// Module scripts run once the document is parsed.
+start();

@@ -1,69 +1,80 @@
 // The login form: checks the fields, signs in through the native side and
-// loads what a signed-in player sees; keeps the account name when a session
-// ends by itself.
-(function () {
-  'use strict';
+// hands over to what a signed-in player sees; its error line; keeps the
+// account name when a session ends by itself.
+import * as Bridge from './bridge.js';
+import { el, setVerb, show } from './dom.js';
 
-  const Bridge = globalThis.HollowmereBridge;
-  const Page = globalThis.HollowmerePage;
-  const { el } = Page;
+// What follows a login the site accepted: the client module's refresh and checks, given by
+// wireLogin.
+let signedIn = async () => {};
 
-  // ---- login ---------------------------------------------------------------
-
-  async function submitLogin(e) {
-    e.preventDefault();
-    const form = el['login-form'];
-    const nameField = form.elements.username;
-    const passField = form.elements.password;
-    const username = nameField.value.trim();
-    const password = passField.value;
-    markInvalid(nameField, username === '');
-    markInvalid(passField, password === '');
-    if (username === '' || password === '') {
-      Page.showLoginError('Введите логин и пароль.');
-      (username === '' ? nameField : passField).focus();
-      return;
-    }
-    Page.showLoginError('');
-    const button = el['login-btn'];
-    button.disabled = true;
-    button.setAttribute('aria-busy', 'true');
-    Page.setVerb(el.loginVerb, 'Вхожу…');
-    try {
-      await Bridge.call('login', { username, password });
-      passField.value = '';
-      await Page.refresh();
-      Page.checkClient();
-      Page.loadExtras();
-    } catch (err) {
-      Page.showLoginError(Bridge.textOf(err));
-      passField.select();
-    } finally {
-      button.disabled = false;
-      button.removeAttribute('aria-busy');
-      Page.setVerb(el.loginVerb, 'Войти');
-    }
+// The form signs in on submit; a field typed into is no longer marked as missing.
+export function wireLogin({ afterLogin }) {
+  signedIn = afterLogin;
+  el['login-form'].addEventListener('submit', submitLogin);
+  for (const field of el['login-form'].querySelectorAll('input')) {
+    field.addEventListener('input', () => {
+      if (field.value !== '') markInvalid(field, false);
+    });
   }
+}
 
-  // A session that ended without the player logging out: the account name
-  // stays in the login field, so only the password is left to type.
-  function keepAccount(username) {
-    if (!username) return;
-    const form = el['login-form'];
-    form.elements.username.value = username;
-    markInvalid(form.elements.username, false);
+export function showLoginError(text) {
+  el['login-error'].textContent = text;
+  show(el['login-error'], text !== '');
+}
+
+// ---- login ---------------------------------------------------------------
+
+async function submitLogin(e) {
+  e.preventDefault();
+  const form = el['login-form'];
+  const nameField = form.elements.username;
+  const passField = form.elements.password;
+  const username = nameField.value.trim();
+  const password = passField.value;
+  markInvalid(nameField, username === '');
+  markInvalid(passField, password === '');
+  if (username === '' || password === '') {
+    showLoginError('Введите логин и пароль.');
+    (username === '' ? nameField : passField).focus();
+    return;
   }
-
-  // The saved session was rejected while the launcher was closed.
-  function sessionExpired(username) {
-    keepAccount(username);
-    Page.showLoginError('Сессия устарела, войдите снова.');
+  showLoginError('');
+  const button = el['login-btn'];
+  button.disabled = true;
+  button.setAttribute('aria-busy', 'true');
+  setVerb(el.loginVerb, 'Вхожу…');
+  try {
+    await Bridge.call('login', { username, password });
+    passField.value = '';
+    await signedIn();
+  } catch (err) {
+    showLoginError(Bridge.textOf(err));
+    passField.select();
+  } finally {
+    button.disabled = false;
+    button.removeAttribute('aria-busy');
+    setVerb(el.loginVerb, 'Войти');
   }
+}
 
-  function markInvalid(field, invalid) {
-    if (invalid) field.setAttribute('aria-invalid', 'true');
-    else field.removeAttribute('aria-invalid');
-  }
+// A session that ended without the player logging out: the account name
+// stays in the login field, so only the password is left to type.
+export function keepAccount(username) {
+  if (!username) return;
+  const form = el['login-form'];
+  form.elements.username.value = username;
+  markInvalid(form.elements.username, false);
+}
 
-  Object.assign(Page, { submitLogin, keepAccount, sessionExpired, markInvalid });
-})();
+// The saved session was rejected while the launcher was closed.
+export function sessionExpired(username) {
+  keepAccount(username);
+  showLoginError('Сессия устарела, войдите снова.');
+}
+
+function markInvalid(field, invalid) {
+  if (invalid) field.setAttribute('aria-invalid', 'true');
+  else field.removeAttribute('aria-invalid');
+}

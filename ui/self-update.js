@@ -1,35 +1,34 @@
 // The launcher's own update: its progress replaces the account areas.
-(function () {
-  'use strict';
+import * as Bridge from './bridge.js';
+import { hideUpdating, loggedIn, refresh, showUpdating, updating } from './client.js';
+import { el, setBar, setText } from './dom.js';
+import * as fmt from './format.js';
+import { showLoginError } from './login.js';
+import { showError } from './meter.js';
 
-  const fmt = globalThis.HollowmereFormat;
-  const Bridge = globalThis.HollowmereBridge;
-  const Page = globalThis.HollowmerePage;
-  const { page, el } = Page;
+// The native side's update events draw the update's progress.
+export function wireSelfUpdate() {
+  Bridge.listen('update', onUpdate);
+}
 
-  // ---- self-update ---------------------------------------------------------
+// ---- self-update ---------------------------------------------------------
 
-  function onUpdate(ev) {
-    if (!ev) return;
-    page.updating = true;
-    Page.showAccountAreas(page.loggedIn === true);
-    Page.setText(el['up-version'], String(ev.version ?? ''));
-    Page.setBar(el['up-bar'], fmt.fraction(ev.done, ev.total));
-    Page.setText(el['up-status'], fmt.updateLine(ev));
+function onUpdate(ev) {
+  if (!ev) return;
+  showUpdating();
+  setText(el['up-version'], String(ev.version ?? ''));
+  setBar(el['up-bar'], fmt.fraction(ev.done, ev.total));
+  setText(el['up-status'], fmt.updateLine(ev));
+}
+
+export async function selfUpdate() {
+  try {
+    await Bridge.call('self_update');
+  } catch (e) {
+    if (!updating) return;
+    hideUpdating();
+    await refresh();
+    if (loggedIn) showError(Bridge.textOf(e));
+    else showLoginError(Bridge.textOf(e));
   }
-
-  async function selfUpdate() {
-    try {
-      await Bridge.call('self_update');
-    } catch (e) {
-      if (!page.updating) return;
-      page.updating = false;
-      Page.show(el.updating, false);
-      await Page.refresh();
-      if (page.loggedIn) Page.showError(Bridge.textOf(e));
-      else Page.showLoginError(Bridge.textOf(e));
-    }
-  }
-
-  Object.assign(Page, { onUpdate, selfUpdate });
-})();
+}

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kPageOrigin = "app://hollowmere/";
 
+// The page's scripts are ES modules, which WebKit runs only when served with a JavaScript type.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kMimeTypes{{
     {".html", "text/html"},
     {".css", "text/css"},

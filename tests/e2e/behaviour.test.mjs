@@ -39,7 +39,7 @@ async function assertOutcomeStays(p, want, when) {
   for (const moment of ['at once', 'after another redraw']) {
     assert.equal(await line.isDisplayed(), true, `outcome displayed ${when}, ${moment}`);
     assert.equal(await line.getText(), want, `${when}, ${moment}`);
-    await p.js('return HollowmerePage.refresh()');
+    await p.inModule('client.js', 'return m.refresh();');
   }
 }
 
@@ -340,7 +340,7 @@ test('realm block: up, down and unreachable', async (t) => {
 
   const status = path.join(realm.dir, 'status.json');
   await writeFile(status, JSON.stringify({ online: false, players: 0, bots: 0, since: null, phase: { current: 'tbc', timeline: [] } }));
-  await p.js('HollowmerePage.loadRealm()');
+  await p.inModule('realm.js', 'm.loadRealm();');
   await p.untilText('realm-title', 'Мир закрыт');
   assert.equal(await p.attr('realm', 'data-state'), 'down');
   assert.equal(await p.attr('realm', 'data-changed'), '');
@@ -352,7 +352,7 @@ test('realm block: up, down and unreachable', async (t) => {
 
   // the site answers with an error: its own trouble, not the player's internet
   await realmCli(realm, 'fault', '--path', '/api/status', '--status', '503', '--body', '{"detail":"Обслуживание"}');
-  await p.js('HollowmerePage.loadRealm()');
+  await p.inModule('realm.js', 'm.loadRealm();');
   await p.untilText('realm-title', 'Сайт ответил ошибкой');
   assert.equal(await p.attr('realm', 'data-state'), 'unknown');
   const note = await p.byId('realm-note');
@@ -361,7 +361,7 @@ test('realm block: up, down and unreachable', async (t) => {
 
   // no site at all
   await realm.stop();
-  await p.js('HollowmerePage.loadRealm()');
+  await p.inModule('realm.js', 'm.loadRealm();');
   await p.untilText('realm-title', 'Нет связи с сайтом');
   assert.equal(await p.attr('realm', 'data-state'), 'unknown');
   assert.equal(await note.getText(), 'Проверьте интернет. Если он есть, сайт мира временно недоступен.');
@@ -407,13 +407,13 @@ test('news: five of seven posts, pager and arrows, an unchanged poll keeps the p
   const scrolled = await p.js('const s = document.querySelector("#news > .post.is-active"); s.scrollTop = 150; return s.scrollTop');
   assert.ok(scrolled > 0, 'the post scrolls by itself');
   const before = await p.js('return document.querySelector("#news > .post.is-active")');
-  await p.js('return HollowmerePage.loadNews()');
+  await p.inModule('news.js', 'return m.loadNews();');
   assert.equal(await p.text('count'), '4 из 5');
   assert.equal(await p.js('return document.querySelector("#news > .post.is-active").scrollTop'), scrolled);
   assert.equal(await p.js('return document.querySelector("#news > .post.is-active") === arguments[0]', before), true);
 
   await writeFile(path.join(realm.dir, 'news.json'), '[]');
-  await p.js('return HollowmerePage.loadNews()');
+  await p.inModule('news.js', 'return m.loadNews();');
   await p.untilText('news', /^Пока тихо\./);
   assert.equal(await p.shown('pager'), false);
   assert.equal(await p.js('return document.querySelector("#news img.news__phase").getAttribute("src")'), 'art/phases/zg.webp');
@@ -591,10 +591,10 @@ test('two quick verb changes end on the second verb with no animation left', asy
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
   await p.until('the verb to come to rest', () => p.js('return document.getElementById("action-verb").getAnimations().length === 0'));
-  const after = await p.js(`
+  const after = await p.inModule('dom.js', `
     const verb = document.getElementById('action-verb');
-    HollowmerePage.setVerb(verb, 'Пауза');
-    HollowmerePage.setVerb(verb, 'Продолжить загрузку');
+    m.setVerb(verb, 'Пауза');
+    m.setVerb(verb, 'Продолжить загрузку');
     return [verb.textContent, verb.getAnimations().length];`);
   assert.deepEqual(after, ['Продолжить загрузку', 0]);
   assert.equal(await p.js('return getComputedStyle(document.getElementById("action-verb")).opacity'), '1');

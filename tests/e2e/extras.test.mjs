@@ -118,10 +118,10 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   let r = await row(driver);
   assert.deepEqual([r.text, r.tooltip, r.checked, r.enabled, r.shown], [`${TITLE} — 48 МБ`, NOTE, false, true, true]);
   // the realm's own defaults may already be ticked; the summary counts them too
-  const [ticked, listed] = await p.js('const l = HollowmerePage.page.extrasList; return [l.filter((i) => i.on).length, l.length]');
+  const [ticked, listed] = await p.inModule('extras.js', 'const l = m.extrasList; return [l.filter((i) => i.on).length, l.length];');
   assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
   // the realm's one with files on the raw-file host passes the filter: the window knows that host
-  assert.ok(await p.js('return HollowmerePage.page.extrasList.some((i) => i.id === "hollowmere-map")'));
+  assert.ok(await p.inModule('extras.js', 'return m.extrasList.some((i) => i.id === "hollowmere-map");'));
 
   await tick(driver, p);
   // while it downloads: the bar moves, the line counts megabytes, the button pauses, the boxes wait
@@ -212,7 +212,7 @@ test('eight improvements at 880 × 700: folds give way in their order, then the 
   const p = pageOf(driver);
   await logIn(p);
   await p.untilShown('extras');
-  assert.equal(await p.js('return HollowmerePage.page.extrasList.length'), 8);
+  assert.equal(await p.inModule('extras.js', 'return m.extrasList.length;'), 8);
   const view = () =>
     p.js(() => {
       const rail = document.querySelector('.rail');

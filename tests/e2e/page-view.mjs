@@ -68,7 +68,10 @@ export function pageOf(driver) {
       new MutationObserver(() => window.seenLines.push({ text: line.textContent, shown: line.getClientRects().length > 0 }))
         .observe(line, { childList: true, characterData: true, subtree: true });`);
   const seenLines = () => js('return window.seenLines');
-  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, pressOn, recordLines, seenLines };
+  // Runs `body` in the page with the exports of the page module `name` as `m`, resolving with what
+  // it returns. import() hands over the very module the page runs, as it does in the inspector.
+  const inModule = (name, body) => js(`return import(arguments[0]).then((m) => { ${body} });`, `./${name}`);
+  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, pressOn, recordLines, seenLines, inModule };
 }
 
 export async function logIn(p, username = 'demo', password = 'demo') {

@@ -287,11 +287,15 @@ test('an error of up to four lines at 1000 × 700 leaves the rail unscrolled and
     'Сервер прислал недопустимое имя файла «Data/ruRU/patch-ruRU-4.MPQ» — загрузка остановлена, ничего не записано. Напишите владельцу мира.'.split(' ');
   let longest = 0;
   for (let n = 6; n <= words.length; n += 1) {
-    const lines = await driver.executeScript((text) => {
-      HollowmerePage.showError(text);
-      const error = document.getElementById('error');
-      return Math.round(error.getBoundingClientRect().height / parseFloat(getComputedStyle(error).lineHeight));
-    }, words.slice(0, n).join(' '));
+    const lines = await driver.executeScript(
+      (text) =>
+        import('./meter.js').then((m) => {
+          m.showError(text);
+          const error = document.getElementById('error');
+          return Math.round(error.getBoundingClientRect().height / parseFloat(getComputedStyle(error).lineHeight));
+        }),
+      words.slice(0, n).join(' '),
+    );
     longest = Math.max(longest, lines);
     // the folds settle: a fit runs and nothing moves any more
     await driver.sleep(400);

@@ -2,10 +2,7 @@
 // text) and the sentence the player sees; calls that cannot be posted still reject.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-
-const require = createRequire(import.meta.url);
-const Bridge = require('../../ui/bridge.js');
+import * as Bridge from '../../ui/bridge.js';
 
 // A rejection as the shell's bootstrap script makes it.
 const failure = (code, text) => Object.freeze({ code, text });

@@ -2,10 +2,7 @@
 // extraction from news text, and the rows of the action table.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
-
-const require = createRequire(import.meta.url);
-const fmt = require('../../ui/format.js');
+import * as fmt from '../../ui/format.js';
 
 function table(name, fn, cases) {
   test(name, () => {
