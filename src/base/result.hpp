@@ -1,6 +1,7 @@
 // Errors as values: every fallible operation returns Result<T>, whose error carries a stable code
 // that programs switch on and the player's sentence. Front ends show the text and act on the
-// code; the text keeps the markers the page contract names ("AUTH:", "PAUSED", "HASH:").
+// code; the text keeps the markers the page contract names ("AUTH:", "PAUSED"). A damaged file
+// is told by its code (hash) alone: its sentence carries no marker.
 #pragma once
 
 #include <expected>
@@ -111,8 +112,6 @@ Result<T> prefixed(std::string_view prefix, Result<T> result) {
 inline constexpr std::string_view kAuthMarker = "AUTH:";
 // A run stopped on the player's request fails with exactly this text.
 inline constexpr std::string_view kPaused = "PAUSED";
-// "HASH:" opens a text when a downloaded file failed its digest.
-inline constexpr std::string_view kHashMarker = "HASH:";
 
 inline Error paused_error() {
   return {ErrorCode::kPaused, std::string(kPaused)};

@@ -4,21 +4,17 @@
 #include "extras/installer.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <thread>
 
 #include "base/safe_path.hpp"
 #include "base/sha256.hpp"
-#include "base/system_error.hpp"
 #include "base/unicode.hpp"
 #include "extras/client_tree.hpp"
 #include "extras/extra_paths.hpp"
 #include "extras/removal.hpp"
-#include "site/http.hpp"
 #include "site/site_request.hpp"
 #include "transfer/disk_space.hpp"
-#include "transfer/fetcher.hpp"
 #include "transfer/progress.hpp"
+#include "transfer/transfer_pass.hpp"
 #include "wow/client_state.hpp"
 #include "wow/inspect.hpp"
 #include "wow/wow_patch.hpp"
@@ -187,35 +183,64 @@ bool holds_file(const fs::path& path, const ManifestFile& file) {
   return digest && *digest == file.sha256;
 }
 
-std::string without_hash_marker(std::string text) {
-  const std::string marker = std::string(kHashMarker) + " ";
-  while (text.starts_with(marker)) {
-    text.erase(0, marker.size());
-  }
-  return text;
+// The retry rules of the site's files and of the raw-file host's.
+constexpr RetryPolicy kSiteRetries{
+    .max_tries = ExtraRetryRules::kSiteTries,
+    .wait = [](unsigned) { return ExtraRetryRules::kWait; },
+    .refetch_damaged_at_once = false,
+};
+constexpr RetryPolicy kRawFileRetries{
+    .max_tries = ExtraRetryRules::kRawFileTries,
+    .wait = [](unsigned) { return ExtraRetryRules::kWait; },
+    .refetch_damaged_at_once = false,
+};
+
+// A failure that is the host's fault: the raw-file host is given up for it. Anything else (a
+// pause, a rejected session, the disk) ends the install.
+bool host_failure(ErrorCode code) {
+  return code == ErrorCode::kNetwork || code == ErrorCode::kServer || code == ErrorCode::kHash;
 }
 
-// Step by step through the files into the working folder.
+// The files into the working folder: first what is there already or can be copied from the
+// client, then the site's files, then the raw-file host's, each list one file after another.
 class Staging {
  public:
   Staging(Context& context, const fs::path& client, const Extra& extra, std::string_view token,
-          bool installed, HttpClient& http)
+          bool installed)
       : context_(context),
         client_(client),
         work_(extra_work_dir(client, extra.id)),
         extra_(extra),
         token_(token),
         installed_(installed),
-        http_(http),
         tracker_([this](const ProgressTick& tick) { send(tick.done); },
                  ExtraRetryRules::kEventInterval, extra.size, 0) {}
 
   Result<void> run() {
+    std::vector<const ManifestFile*> site;
+    std::vector<const ManifestFile*> raw;
     for (const auto& file : extra_.files) {
-      if (auto staged = stage(file); !staged) {
-        return staged;
+      auto staged = stage_locally(file);
+      if (!staged) {
+        return forward(std::move(staged));
+      }
+      if (!*staged) {
+        (file.url ? raw : site).push_back(&file);
       }
     }
+    std::size_t placed = 0;
+    if (auto fetched = fetch(site, kSiteRetries, placed); !fetched) {
+      return fetched;
+    }
+    placed = 0;
+    auto fetched = fetch(raw, kRawFileRetries, placed);
+    if (fetched || !host_failure(fetched.error().code)) {
+      return fetched;
+    }
+    // The raw-file host failed a file on every try: the rest of its files are not tried.
+    std::error_code ignored;
+    fs::remove(transfer_item(*raw[placed]).part, ignored);
+    complete_ = false;
     return ok();
   }
 
@@ -227,15 +252,12 @@ class Staging {
 
   void count(const ManifestFile& file) { tracker_.finish_file(file.path, file.size); }
 
-  Result<void> stage(const ManifestFile& file) {
-    if (file.url && raw_files_given_up_) {
-      complete_ = false;
-      return ok();
-    }
+  // Makes the file's folders in the working folder; true when nothing is left to fetch for it.
+  Result<bool> stage_locally(const ManifestFile& file) {
     if (classify_path(file.path) == PathClass::kLocalePatch &&
         client_paths(client_, file.path).empty()) {
       count(file);
-      return ok();
+      return true;
     }
     const fs::path staged = client_file(work_, file.path);
     if (auto folder = create_folders(client_, staged.parent_path()); !folder) {
@@ -249,7 +271,7 @@ class Staging {
     }
     if (holds_file(staged, file)) {
       count(file);
-      return ok();
+      return true;
     }
     const fs::path in_client = client_file(client_, file.path);
     // An update keeps the client's seed files as they are (the player may have changed them)
@@ -258,90 +280,38 @@ class Staging {
         installed_ && update_keeps_seed(extra_, file.path) && file_facts(in_client).has_value();
     if (kept_seed || (installed_ && holds_file(in_client, file))) {
       if (auto copied = copy_into_client(client_, in_client, staged); !copied) {
-        return copied;
+        return forward(std::move(copied));
       }
       count(file);
-      return ok();
+      return true;
     }
-    return fetch(file, staged);
+    return false;
   }
 
-  Result<void> fetch(const ManifestFile& file, const fs::path& staged) {
+  TransferItem transfer_item(const ManifestFile& file) const {
+    fs::path staged = client_file(work_, file.path);
     fs::path part = staged;
     part += ".part";
     const bool raw = file.url.has_value();
-    const TransferItem item{file.path,
-                            raw ? *file.url
-                                : site_url(context_.realm, "/client/_extras/" + extra_.id + "/" +
-                                                               percent_encode_path(file.path)),
-                            raw ? std::nullopt : std::optional<std::string>(token_),
-                            part,
-                            staged,
-                            file.size,
-                            file.sha256};
-    const FetchJob job{
-        .http = http_,
-        .item = item,
-        .cancel = context_.state.jobs.cancel_flag(),
-        .sink = [&](std::uint64_t bytes, bool fresh) { tracker_.report(file.path, bytes, fresh); },
-        .restart = [&] { tracker_.restart_file(file.path); },
-        .pacer = &context_.state.pacer,
-        .pace_bytes_per_second = context_.tunables.pace_bytes_per_second,
-    };
-    const unsigned tries = raw ? ExtraRetryRules::kRawFileTries : ExtraRetryRules::kSiteTries;
-    for (unsigned tried = 1;; ++tried) {
-      auto fetched = fetch_file(job);
-      if (fetched) {
-        return place_staged(item);
-      }
-      const Error& error = fetched.error();
-      // A disk error is no fault of the host and stays for every try.
-      if (error.code == ErrorCode::kPaused || error.code == ErrorCode::kAuth ||
-          error.code == ErrorCode::kDisk) {
-        return fetched;
-      }
-      std::error_code ignored;
-      if (error.code == ErrorCode::kHash) {
-        fs::remove(part, ignored);
-      }
-      tracker_.restart_file(file.path);
-      if (tried >= tries && raw) {
-        fs::remove(part, ignored);
-        complete_ = false;
-        raw_files_given_up_ = true;
-        return ok();
-      }
-      if (tried >= tries) {
-        return fail(error.code, without_hash_marker(error.text));
-      }
-      wait_before_retry();
-    }
+    return {file.path,
+            raw ? *file.url
+                : site_url(context_.realm,
+                           "/client/_extras/" + extra_.id + "/" + percent_encode_path(file.path)),
+            raw ? std::nullopt : std::optional<std::string>(token_),
+            std::move(part),
+            std::move(staged),
+            file.size,
+            file.sha256};
   }
 
-  Result<void> place_staged(const TransferItem& item) {
-    std::error_code error;
-    if (item.size == 0 && !fs::exists(item.part, error)) {
-      std::ofstream{item.part, std::ios::binary};  // fetch_file proves an empty file unwritten
-    }
-    fs::rename(item.part, item.final_path, error);
-    if (error) {
-      return fail(ErrorCode::kDisk,
-                  "Не удалось сохранить " + q(item.name) + ": " + system_error_text(error));
-    }
-    tracker_.finish_file(item.name, item.size);
-    return ok();
-  }
-
-  // The wait between tries; a pause cuts it short (the next try then stops at once).
-  void wait_before_retry() {
-    if (context_.tunables.retry_sleeper) {
-      context_.tunables.retry_sleeper(ExtraRetryRules::kWait);
-      return;
-    }
-    const auto until = std::chrono::steady_clock::now() + ExtraRetryRules::kWait;
-    while (std::chrono::steady_clock::now() < until && !context_.state.jobs.cancel_requested()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+  // The files one after another; `placed` counts those in place, so on a failure the failing
+  // file is files[placed].
+  Result<void> fetch(const std::vector<const ManifestFile*>& files, const RetryPolicy& policy,
+                     std::size_t& placed) {
+    TransferPass::Hooks hooks{.placed = [&placed](const TransferItem&) { ++placed; }, .flush = {}};
+    return TransferPass(context_, context_.state.jobs.cancel_flag(), tracker_, std::move(hooks),
+                        policy, 1)
+        .run(files.size(), [&](std::size_t index) { return transfer_item(*files[index]); });
   }
 
   Context& context_;
@@ -350,10 +320,8 @@ class Staging {
   const Extra& extra_;
   const std::string token_;
   const bool installed_;
-  HttpClient& http_;
   ProgressTracker tracker_;
   bool complete_ = true;
-  bool raw_files_given_up_ = false;
 };
 
 Error placement_error(std::string_view name, const Error& error) {
@@ -420,11 +388,7 @@ Result<bool> install_extra(Context& context, const fs::path& client, const Extra
       !space) {
     return forward(std::move(space));
   }
-  auto http = http_client(context);
-  if (!http) {
-    return forward(std::move(http));
-  }
-  Staging staging(context, client, extra, token, installed, *http);
+  Staging staging(context, client, extra, token, installed);
   if (auto staged = staging.run(); !staged) {
     return forward(std::move(staged));
   }

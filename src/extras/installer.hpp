@@ -30,10 +30,9 @@ struct ExtraRetryRules {
 // lift, by changing the client (conflict: something the launcher did not place is in the way, or
 // Wow.exe cannot load AwesomeWotlkLib.dll; callers decide on the code, never on the words), too
 // little free space for what it still has to write (disk, the client download's test and
-// sentence), "PAUSED", the "AUTH:" sentence, a site file's last failure (the digest sentence
-// without its marker), the file system's words, a state save's failure (disk). The install is
-// recorded before its files are placed; a failure from there on leaves it recorded as due for
-// repair.
+// sentence), "PAUSED", the "AUTH:" sentence, a site file's last failure (the fetcher's sentence),
+// the file system's words, a state save's failure (disk). The install is recorded before its files
+// are placed; a failure from there on leaves it recorded as due for repair.
 Result<bool> install_extra(Context& context, const std::filesystem::path& client,
                            const Extra& extra, const std::vector<Extra>& catalogue,
                            std::string_view token);

@@ -197,6 +197,11 @@ class Transfer {
   std::optional<Error> failure_;
 };
 
+// The player's sentence for a file that failed its digest.
+std::string corrupted_file_text(std::string_view name) {
+  return "Файл " + std::string(name) + " пришёл повреждённым.";
+}
+
 // Step 5: the size and the digest decide.
 Result<void> final_check(const FetchJob& job, Sha256& digest) {
   std::error_code error;
@@ -208,17 +213,12 @@ Result<void> final_check(const FetchJob& job, Sha256& digest) {
     return fail(ErrorCode::kNetwork, "Файл " + job.item.name + " оборвался, докачаю.");
   }
   if (digest.finish() != job.item.sha256) {
-    return fail(ErrorCode::kHash,
-                std::string(kHashMarker) + " " + corrupted_file_text(job.item.name));
+    return fail(ErrorCode::kHash, corrupted_file_text(job.item.name));
   }
   return ok();
 }
 
 }  // namespace
-
-std::string corrupted_file_text(std::string_view name) {
-  return "Файл " + std::string(name) + " пришёл повреждённым.";
-}
 
 ReceiveBuffer paced_receive_buffer(const FetchJob& job) {
   if (job.pacer == nullptr || job.pace_bytes_per_second == 0) {

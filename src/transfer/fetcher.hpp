@@ -55,14 +55,11 @@ inline constexpr std::size_t kMinReceiveBuffer = 64 * 1024;
 // The socket receive buffer of a paced transfer; none (the kernel's own) when unpaced.
 ReceiveBuffer paced_receive_buffer(const FetchJob& job);
 
-// The player's sentence for a file that failed its digest, without the marker.
-std::string corrupted_file_text(std::string_view name);
-
 // Success: the ".part" file holds exactly `size` bytes whose digest is `sha256`. Errors (code):
-// "PAUSED" (paused), the session text "AUTH: …" (auth), "HASH: " + corrupted_file_text (hash),
-// the short-file text (network), the server reply text (server), disk texts (disk; a ".part" file
-// that is a symbolic link is refused, never followed) and the site's transport-failure texts
-// (network).
+// "PAUSED" (paused), the session text "AUTH: …" (auth), the damaged-file sentence "Файл … пришёл
+// повреждённым." (hash), the short-file text (network), the server reply text (server), disk texts
+// (disk; a ".part" file that is a symbolic link is refused, never followed) and the site's
+// transport-failure texts (network).
 Result<void> fetch_file(const FetchJob& job);
 
 }  // namespace hm

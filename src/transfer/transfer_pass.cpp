@@ -13,12 +13,14 @@ namespace hm {
 namespace fs = std::filesystem;
 
 TransferPass::TransferPass(Context& context, const std::atomic<bool>& cancel,
-                           ProgressTracker& tracker, Hooks hooks, RetryPolicy policy)
+                           ProgressTracker& tracker, Hooks hooks, RetryPolicy policy,
+                           std::size_t transfers)
     : context_(context),
       cancel_(cancel),
       tracker_(tracker),
       hooks_(std::move(hooks)),
-      policy_(policy) {}
+      policy_(policy),
+      transfers_(std::clamp<std::size_t>(transfers, 1, kMaxTransfers)) {}
 
 Result<void> TransferPass::run(std::size_t count, const MakeItem& make_item) {
   if (count == 0) {
@@ -26,7 +28,7 @@ Result<void> TransferPass::run(std::size_t count, const MakeItem& make_item) {
   }
   {
     std::vector<std::jthread> workers;
-    const std::size_t transfers = std::min(kMaxTransfers, count);
+    const std::size_t transfers = std::min(transfers_, count);
     running_workers_ = transfers;  // before any worker starts, so no lock is needed yet
     for (std::size_t i = 0; i < transfers; ++i) {
       workers.emplace_back([this, count, &make_item] {
@@ -128,9 +130,10 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
       .restart = [this, &item] { tracker_.restart_file(item.name); },
       .pacer = &context_.state.pacer,
       .pace_bytes_per_second = context_.tunables.pace_bytes_per_second,
-      .pace_sharers = kMaxTransfers,
+      .pace_sharers = transfers_,
   };
-  // One count serves both kinds of failure: a digest failure after any earlier failure is final.
+  // One count serves every kind of failure: where damage is refetched at once, damage after any
+  // earlier failure is final.
   unsigned failures = 0;
   while (true) {
     auto fetched = fetch_file(job);
@@ -143,24 +146,26 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
         code == ErrorCode::kDisk) {
       return fetched;
     }
-    if (code == ErrorCode::kHash) {
-      if (failures > 0) {
-        // The player reads the sentence without the marker.
-        return fail(ErrorCode::kHash, corrupted_file_text(item.name));
-      }
+    const bool damaged = code == ErrorCode::kHash;
+    if (damaged) {
       std::error_code ignored;
       fs::remove(item.part, ignored);
+    }
+    if (damaged && policy_.refetch_damaged_at_once) {
+      if (failures > 0) {
+        return fetched;
+      }
       failures = 1;
       tracker_.restart_file(item.name);
-    } else {
-      ++failures;
-      if (failures >= policy_.max_tries) {
-        return fetched;
-      }
-      tracker_.retrying(item.name);
-      if (!back_off(failures)) {
-        return fetched;
-      }
+      continue;
+    }
+    ++failures;
+    if (failures >= policy_.max_tries) {
+      return fetched;
+    }
+    tracker_.retrying(item.name);
+    if (!back_off(failures)) {
+      return fetched;
     }
   }
 }

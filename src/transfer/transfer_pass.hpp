@@ -1,7 +1,8 @@
 // TransferPass: the file transfers of one job. Items are fetched in list order, at most four at a
-// time, each retried by the job's policy, renamed into place once proven and reported to the
-// caller. The first failure abandons the others where they stand (their ".part" files stay) and
-// ends the pass. Created and run on the job's thread; it starts and joins its own workers.
+// time (or as few as the job asks for), each retried by the job's policy, renamed into place once
+// proven and reported to the caller. The first failure abandons the others where they stand (their
+// ".part" files stay) and ends the pass. Created and run on the job's thread; it starts and joins
+// its own workers.
 #pragma once
 
 #include <atomic>
@@ -22,13 +23,18 @@
 
 namespace hm {
 
-// How often one file is tried and how long the pass waits between tries.
+// How often one file is tried and how long the pass waits between tries. A disk failure, a pause
+// and a rejected session end the pass at once whatever the policy; a damaged file's ".part" is
+// always deleted before it is fetched again.
 struct RetryPolicy {
   unsigned max_tries = 7;
   // The wait after `failures` failures (1, 2, …).
   std::chrono::seconds (*wait)(unsigned failures) = [](unsigned failures) {
     return std::chrono::seconds(1U << std::min(failures, 5U));
   };
+  // True: a damaged file is fetched again at once, and only when it is the file's first failure.
+  // False: damage counts and waits like any other failure.
+  bool refetch_damaged_at_once = true;
 };
 
 class TransferPass {
@@ -45,8 +51,9 @@ class TransferPass {
     std::function<void()> flush;
   };
 
+  // `transfers`: at most this many files at a time (1 fetches them one after another).
   TransferPass(Context& context, const std::atomic<bool>& cancel, ProgressTracker& tracker,
-               Hooks hooks, RetryPolicy policy = {});
+               Hooks hooks, RetryPolicy policy = {}, std::size_t transfers = kMaxTransfers);
 
   // Makes the item of index i of the list, when a worker takes it: a list of thousands of small
   // files is not held as items (names, addresses and paths) all at once.
@@ -74,6 +81,7 @@ class TransferPass {
   ProgressTracker& tracker_;
   const Hooks hooks_;
   const RetryPolicy policy_;
+  const std::size_t transfers_;
   AbandonSignal abandon_;
 
   std::mutex placed_mutex_;

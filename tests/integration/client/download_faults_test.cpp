@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "download_fixture.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/state_save_fault.hpp"
+#include "transfer/fetcher.hpp"
 
 namespace hm {
 namespace {
@@ -57,7 +59,33 @@ TEST_F(DownloadTest, DigestFailureIsRefetchedOnceThenEndsTheRun) {
   });
   auto failed = download();
   ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, ErrorCode::kHash);
   EXPECT_EQ(failed.error().text, "Файл Data/a.MPQ пришёл повреждённым.");
+  EXPECT_EQ(part_size(client() / "Data/a.MPQ"), 0u) << "no damaged .part is left for the next run";
+}
+
+// The fetcher tells a damaged file by its code; its sentence is the player's as it stands.
+TEST_F(DownloadTest, FetcherToldADamagedPartFileByItsCodeWithoutARequest) {
+  const std::string bytes = file_bytes(50'000, 3);
+  publish({{"Data/a.MPQ", bytes}});
+  const TransferItem item = client_item("Data/a.MPQ", bytes);
+  std::string damaged = bytes;
+  damaged[100] ^= 1;
+  fs::create_directories(item.part.parent_path());
+  std::ofstream(item.part, std::ios::binary) << damaged;
+  auto http = http_client(context());
+  ASSERT_TRUE(http) << http.error().text;
+  const std::atomic<bool> pause{false};
+  auto fetched = fetch_file({.http = *http,
+                             .item = item,
+                             .cancel = pause,
+                             .abandon = nullptr,
+                             .sink = [](std::uint64_t, bool) {},
+                             .restart = {}});
+  ASSERT_FALSE(fetched);
+  EXPECT_EQ(fetched.error().code, ErrorCode::kHash);
+  EXPECT_EQ(fetched.error().text, "Файл Data/a.MPQ пришёл повреждённым.");
+  EXPECT_TRUE(file_requests().empty());
 }
 
 TEST_F(DownloadTest, FlakyFileIsRetriedWithTheBackOffWaits) {
