@@ -43,7 +43,7 @@ std::string time_left_words(std::uint64_t bytes_left, std::uint64_t bytes_per_se
   return "≈ " + std::to_string(std::max<std::uint64_t>(minutes, 1)) + " мин";
 }
 
-std::string progress_words(const Progress& progress, std::uint64_t speed) {
+std::string progress_words(const Progress& progress) {
   const std::string figures = gigabytes(progress.done) + " из " + gigabytes(progress.total) + " ГБ";
   if (progress.phase == "manifest") {
     return "Получаю список файлов…";
@@ -57,12 +57,12 @@ std::string progress_words(const Progress& progress, std::uint64_t speed) {
   if (progress.retry) {
     return figures + " · связь прервалась, пробую ещё раз…";
   }
-  return figures + pace_words(progress.done, progress.total, speed);
+  return figures + pace_words(progress.done, progress.total, progress.speed);
 }
 
-std::string extra_words(const ExtraProgress& progress, std::uint64_t speed) {
+std::string extra_words(const ExtraProgress& progress) {
   return "Ставлю «" + printable(progress.title) + "»: " + megabytes(progress.done) + " из " +
-         megabytes(progress.total) + " МБ" + pace_words(progress.done, progress.total, speed);
+         megabytes(progress.total) + " МБ";
 }
 
 std::string update_words(const UpdateProgress& progress) {

@@ -1,5 +1,6 @@
 // The one-line progress display of the terminal, in the launcher window's words: what is being
-// done, the figures and, once known, the speed and the time left. Pure; any thread.
+// done, the figures and, once the core has measured one, the speed and the time left. Pure; any
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,12 @@ std::string speed_words(std::uint64_t bytes_per_second);
 // "≈ 2 ч 5 мин", "≈ 7 мин"; at least one minute. Empty while the speed is 0.
 std::string time_left_words(std::uint64_t bytes_left, std::uint64_t bytes_per_second);
 
-// The words of each event; `speed` is the event's own or one the terminal measured (0: none).
+// The words of each event, with the event's own speed (0: not known, none shown).
 // "Получаю список файлов…", "Проверяю файлы: Data/common.MPQ",
 // "5,4 из 16,2 ГБ · 80,0 Мбит/с · ≈ 23 мин".
-std::string progress_words(const Progress& progress, std::uint64_t speed);
-// "Ставлю «HD textures»: 10 из 100 МБ", with the speed and time left when known.
-std::string extra_words(const ExtraProgress& progress, std::uint64_t speed);
+std::string progress_words(const Progress& progress);
+// "Ставлю «HD textures»: 10 из 100 МБ".
+std::string extra_words(const ExtraProgress& progress);
 // "Лаунчер 0.6.0: 1,5 из 9,8 МБ", "Лаунчер 0.6.0: Скачиваю…", then "…: Устанавливаю и
 // перезапускаю…".
 std::string update_words(const UpdateProgress& progress);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -70,20 +71,24 @@ struct HashJob {
 };
 
 // The hashing half of the pass. Workers take the next job until none is left or the pass is
-// cancelled; verdicts, the verified bytes and the one `check` progress stream are shared under
-// one lock, so the stream's `done` only grows.
+// cancelled; verdicts, the verified bytes and the throttle of the one `check` stream are shared
+// under one lock. A `check` event is told as a file begins, the first at once, the rest when the
+// download's interval has passed; it is sent after the lock is let go, so a front end slow to
+// take it holds up no other worker.
 class Hashing {
  public:
   Hashing(const fs::path& client_dir, const std::vector<HashJob>& jobs, std::uint64_t total,
           CheckOutcome& outcome, VerifiedChanges& changes, const std::atomic<bool>& cancel,
-          Events& events)
+          Events& events, const SteadyNow& now)
       : client_dir_(client_dir),
         jobs_(jobs),
         total_(total),
         outcome_(outcome),
         changes_(changes),
         cancel_(cancel),
-        events_(events) {}
+        events_(events),
+        now_(now),
+        throttle_(kProgressInterval, now()) {}
 
   // Runs the workers (this thread among them) until every job is done or the pass is cancelled;
   // true when every job was done.
@@ -100,9 +105,8 @@ class Hashing {
         return;
       }
       const HashJob& job = jobs_[index];
-      {
-        std::lock_guard lock(mutex_);
-        events_.progress({"check", outcome_.verified_bytes, total_, job.file->path, 0});
+      if (auto event = check_event(index, *job.file)) {
+        events_.progress(*event);
       }
       auto digest = sha256_file(client_file(client_dir_, job.file->path));
       const bool good = digest && *digest == job.file->sha256;
@@ -117,6 +121,18 @@ class Hashing {
     }
   }
 
+  // The `check` event of the file that begins now, when one is due.
+  std::optional<Progress> check_event(std::size_t index, const ManifestFile& file) {
+    std::lock_guard lock(mutex_);
+    const auto now = now_();
+    if (index == 0) {
+      throttle_.sent(now);
+    } else if (!throttle_.due(now)) {
+      return std::nullopt;
+    }
+    return Progress{"check", outcome_.verified_bytes, total_, file.path, 0};
+  }
+
   const fs::path& client_dir_;
   const std::vector<HashJob>& jobs_;
   const std::uint64_t total_;
@@ -124,8 +140,10 @@ class Hashing {
   VerifiedChanges& changes_;
   const std::atomic<bool>& cancel_;
   Events& events_;
+  const SteadyNow& now_;
   std::atomic<std::size_t> next_{0};
   std::mutex mutex_;
+  EventThrottle throttle_;
   std::size_t finished_ = 0;
 };
 
@@ -142,7 +160,8 @@ void VerifiedChanges::apply(LocalState& state) const {
 
 Result<CheckOutcome> check_files(const fs::path& client_dir, const Manifest& manifest,
                                  const LocalState& known, VerifiedChanges& changes,
-                                 const std::atomic<bool>& cancel, Events& events) {
+                                 const std::atomic<bool>& cancel, Events& events,
+                                 const SteadyNow& now) {
   CheckOutcome outcome;
   // Each file's verdict in manifest order; a bool array, since workers write their own elements.
   auto good = std::make_unique<bool[]>(manifest.files.size());
@@ -166,7 +185,7 @@ Result<CheckOutcome> check_files(const fs::path& client_dir, const Manifest& man
   }
   std::ranges::stable_sort(jobs, std::ranges::greater{},
                            [](const HashJob& job) { return job.file->size; });
-  if (!Hashing(client_dir, jobs, manifest.total, outcome, changes, cancel, events).run()) {
+  if (!Hashing(client_dir, jobs, manifest.total, outcome, changes, cancel, events, now).run()) {
     return fail(paused_error());
   }
   for (std::size_t i = 0; i < manifest.files.size(); ++i) {

@@ -1,20 +1,25 @@
 // The check pass of a download run: which manifest files are already in place. A file whose
 // `verified` entry still matches its size, modification time and digest is trusted unread; any
 // other present file of the right size is hashed, on every core. Called on the run's thread only;
-// `events` then also hears from the hashing threads, one call at a time.
+// `events` then also hears from the hashing threads, at most once per `kProgressInterval`.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "base/result.hpp"
 #include "client/manifest.hpp"
+#include "core/event_throttle.hpp"
 #include "core/events.hpp"
 #include "wow/local_state.hpp"
 
 namespace hm {
+
+// The download's `progress` events, the check pass's among them, go out at most once per this.
+inline constexpr std::chrono::milliseconds kProgressInterval{500};
 
 struct CheckOutcome {
   std::vector<ManifestFile> fetch_list;  // in manifest order
@@ -36,6 +41,7 @@ struct VerifiedChanges {
 // then holds the files found good so far, for the caller to record.
 Result<CheckOutcome> check_files(const std::filesystem::path& client_dir, const Manifest& manifest,
                                  const LocalState& known, VerifiedChanges& changes,
-                                 const std::atomic<bool>& cancel, Events& events);
+                                 const std::atomic<bool>& cancel, Events& events,
+                                 const SteadyNow& now = &std::chrono::steady_clock::now);
 
 }  // namespace hm

@@ -30,9 +30,6 @@ constexpr std::string_view kOwnClientText =
     "Включён режим «Свой клиент»: лаунчер не проверяет и не меняет файлы. Снимите галочку, "
     "чтобы скачать наш клиент.";
 
-// At most one `progress` event this often while files arrive.
-constexpr std::chrono::milliseconds kProgressInterval{500};
-
 std::uint64_t saturating_sum(const std::vector<ManifestFile>& files) {
   std::uint64_t sum = 0;
   for (const auto& file : files) {

@@ -4,9 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
-
-#include "base/json.hpp"
 
 namespace hm {
 
@@ -31,15 +28,8 @@ struct UpdateProgress {
   std::uint64_t total = 0;  // 0 while unknown
 };
 
-// The payloads as front ends send them: "progress", "extra" and "update", members in their fixed
-// order. A progress payload carries "retry": true after the others only while a file waits to be
-// tried again, so the payloads of every other moment keep their form.
-Json to_json(const Progress& progress);
-Json to_json(const ExtraProgress& progress);
-Json to_json(const UpdateProgress& progress);
-
 // What the core tells the front end while a job runs. Events stay these typed records until a
-// front end's edge (the bridge, the terminal's --json) turns them into JSON.
+// front end's edge (the bridge, the terminal's --json) turns them into JSON (commands/event_json).
 class Events {
  public:
   virtual ~Events() = default;

@@ -23,13 +23,12 @@ std::uint64_t bytes_per_second(std::uint64_t bytes, std::chrono::duration<double
 }  // namespace
 
 ProgressTracker::ProgressTracker(Emit emit, std::chrono::milliseconds interval, std::uint64_t total,
-                                 std::uint64_t base, Now now)
+                                 std::uint64_t base, SteadyNow now)
     : emit_(std::move(emit)),
-      interval_(interval),
       total_(total),
       now_(std::move(now)),
       base_(base),
-      last_event_(now_()) {}
+      throttle_(interval, now_()) {}
 
 void ProgressTracker::report(const std::string& path, std::uint64_t bytes, bool fresh) {
   std::lock_guard lock(mutex_);
@@ -39,10 +38,9 @@ void ProgressTracker::report(const std::string& path, std::uint64_t bytes, bool 
   if (fresh) {
     sample(bytes, now);
   }
-  if (now - last_event_ < interval_) {
+  if (!throttle_.due(now)) {
     return;
   }
-  last_event_ = now;
   emit_({fresh, base_ + per_file_sum_, total_, path, speed_});
 }
 
@@ -78,7 +76,7 @@ void ProgressTracker::retrying(const std::string& path) {
   set_count(path, 0);
   sample_start_.reset();
   speed_ = 0;
-  last_event_ = now_();
+  throttle_.sent(now_());
   emit_({true, base_ + per_file_sum_, total_, path, 0, true});
 }
 

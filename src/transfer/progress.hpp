@@ -1,9 +1,9 @@
 // ProgressTracker: turns the byte reports of a job's file transfers into progress ticks — at most
-// one per interval for the whole job, whichever file reports — with the job's bytes done and the
-// network speed, and at once when a file is about to be tried again. The speed is measured over at
-// least a second of received data: until the first such sample (and again after a retry) it is 0,
-// "not known yet". The caller turns a tick into its own event (`progress` for the client
-// download). Any thread may call it; one lock guards it all.
+// one per interval for the whole job, whichever file reports (the core's one throttle rule) — with
+// the job's bytes done and the network speed, and at once when a file is about to be tried again.
+// The speed is measured over at least a second of received data: until the first such sample (and
+// again after a retry) it is 0, "not known yet". The caller turns a tick into its own event
+// (`progress` for the client download). Any thread may call it; one lock guards it all.
 #pragma once
 
 #include <chrono>
@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+
+#include "core/event_throttle.hpp"
 
 namespace hm {
 
@@ -28,12 +30,11 @@ struct ProgressTick {
 class ProgressTracker {
  public:
   using Clock = std::chrono::steady_clock;
-  using Now = std::function<Clock::time_point()>;
   using Emit = std::function<void(const ProgressTick&)>;
 
   // `base` counts the bytes of files already complete (those verified before the transfers).
   ProgressTracker(Emit emit, std::chrono::milliseconds interval, std::uint64_t total,
-                  std::uint64_t base, Now now = &Clock::now);
+                  std::uint64_t base, SteadyNow now = &Clock::now);
 
   // Bytes of `path` re-read from its ".part" file (fresh false) or received (fresh true).
   void report(const std::string& path, std::uint64_t bytes, bool fresh);
@@ -51,9 +52,8 @@ class ProgressTracker {
   void sample(std::uint64_t bytes, Clock::time_point now);
 
   const Emit emit_;
-  const std::chrono::milliseconds interval_;
   const std::uint64_t total_;
-  const Now now_;
+  const SteadyNow now_;
   std::mutex mutex_;
   std::unordered_map<std::string, std::uint64_t> per_file_;
   std::uint64_t per_file_sum_ = 0;
@@ -61,7 +61,7 @@ class ProgressTracker {
   std::optional<Clock::time_point> sample_start_;
   std::uint64_t sample_bytes_ = 0;
   std::uint64_t speed_ = 0;
-  Clock::time_point last_event_;
+  EventThrottle throttle_;
 };
 
 }  // namespace hm

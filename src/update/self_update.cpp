@@ -22,14 +22,13 @@ Result<void> run_self_update(JobSlot& jobs, Events& events, Updater& updater,
   }
   UpdateProgress progress{(*offer)->version, 0, 0};
   events.update(progress);
-  auto last_event = now();
+  EventThrottle throttle(kUpdateEventInterval, now());
   auto installed =
       updater.download_and_install(**offer, [&](std::uint64_t piece, std::uint64_t total) {
         progress.done += piece;
-        if (const auto at = now(); at - last_event >= kUpdateEventInterval) {
+        if (throttle.due(now())) {
           progress.total = total;
           events.update(progress);
-          last_event = at;
         }
       });
   if (!installed) {

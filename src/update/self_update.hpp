@@ -3,9 +3,9 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 
 #include "base/result.hpp"
+#include "core/event_throttle.hpp"
 #include "core/events.hpp"
 #include "core/job_slot.hpp"
 #include "update/updater.hpp"
@@ -16,8 +16,6 @@ inline constexpr std::chrono::milliseconds kUpdateEventInterval{150};
 
 // Either restart or fail with a sentence that opens with this.
 inline constexpr std::string_view kUpdateFailedPrefix = "Не удалось обновить лаунчер: ";
-
-using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
 
 // Success covers every "nothing done" (busy, no update, the slot taken meanwhile) and the restart
 // request; after a restart request the slot stays taken until the process ends.

@@ -3,6 +3,8 @@
 // install_bridge and WindowEvents::attach run on the GTK thread; events may come from any.
 #pragma once
 
+#include "base/json.hpp"
+#include "commands/event_json.hpp"
 #include "core/context.hpp"
 #include "core/events.hpp"
 #include "core/tasks.hpp"

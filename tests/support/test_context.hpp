@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/json.hpp"
+#include "commands/event_json.hpp"
 #include "core/context.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_dir.hpp"

@@ -213,10 +213,9 @@ TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
   fs::create_directories(client().parent_path());
   fs::copy(realm_dir().path() / "client", client(), fs::copy_options::recursive);
 
-  std::atomic<std::size_t> started = 0;
-  HookedEvents pausing([this, &started](const Json& payload) {
-    if (payload["phase"] == "check" && ++started == 1) {
-      context().state.jobs.cancel();
+  HookedEvents pausing([this](const Json& payload) {
+    if (payload["phase"] == "check") {
+      context().state.jobs.cancel();  // as the pause command does, once hashing has begun
     }
   });
   Context paused_context{fixture().state, fixture().platform, fixture().realm, pausing,
@@ -224,15 +223,23 @@ TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
   auto paused = run_download(paused_context);
   ASSERT_FALSE(paused);
   EXPECT_EQ(paused.error().text, "PAUSED");
-  EXPECT_EQ(state().verified.size(), started.load()) << "the files being hashed are kept";
-  EXPECT_LT(started.load(), files.size());
+  const auto kept = state().verified;
+  EXPECT_GE(kept.size(), 1U) << "the files being hashed are finished and kept";
+  EXPECT_LT(kept.size(), files.size());
   EXPECT_FALSE(context().state.jobs.busy());
 
+  // Spoil every kept file behind the record's back (same size, same time): read again, it would
+  // fail its digest and be fetched.
+  for (const auto& [name, entry] : kept) {
+    const fs::path path = client() / name;
+    const auto mtime = fs::last_write_time(path);
+    test::overwrite(path, std::string(entry.size, 'x'));
+    fs::last_write_time(path, mtime);
+  }
   auto resumed = download();
   ASSERT_TRUE(resumed) << resumed.error().text;
-  EXPECT_EQ(progress_events("check").size(), files.size() - started.load())
-      << "only the files left unread are read";
-  EXPECT_TRUE(file_requests().empty());
+  EXPECT_TRUE(file_requests().empty()) << "the kept files are trusted unread";
+  EXPECT_EQ(state().verified.size(), files.size()) << "the files left unread are read now";
 }
 
 TEST_F(DownloadTest, AFinishThatCannotBeRecordedIsNoSuccess) {

@@ -203,11 +203,13 @@ TEST_F(DownloadTest, CheckPassRehashesTouchedFilesAndRefetchesDamagedOnes) {
   const LocalState after_failure = state();
   EXPECT_FALSE(after_failure.verified.contains("Data/ruRU/locale-ruRU.MPQ"));
   EXPECT_EQ(after_failure.verified.at("Data/common.MPQ").mtime, file_mtime_seconds(touched));
-  std::set<std::string> checked;
-  for (const auto& event : progress_events("check")) {
-    checked.insert(event["file"].get<std::string>());
+  // The `check` events (the first at once, then at most one per 0.5 s) name only files hashed.
+  const std::set<std::string> hashed{"Data/common.MPQ", "Data/ruRU/locale-ruRU.MPQ"};
+  const auto checks = progress_events("check");
+  EXPECT_FALSE(checks.empty());
+  for (const auto& event : checks) {
+    EXPECT_TRUE(hashed.contains(event["file"].get<std::string>())) << event.dump();
   }
-  EXPECT_EQ(checked, (std::set<std::string>{"Data/common.MPQ", "Data/ruRU/locale-ruRU.MPQ"}));
 
   faults().clear();
   ASSERT_TRUE(download());

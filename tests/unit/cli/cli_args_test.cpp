@@ -105,14 +105,12 @@ TEST(ProgressLine, SpeaksTheWindowsWordsWithABarWhenTheTotalIsKnown) {
        "≈ 5124095576030431 ч 0 мин"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(
-        render_progress_line(progress_words(c.event, c.event.speed), c.event.done, c.event.total),
-        c.line);
+    EXPECT_EQ(render_progress_line(progress_words(c.event), c.event.done, c.event.total), c.line);
   }
   EXPECT_EQ(
-      render_progress_line(extra_words({"HD textures", 900'000, 1'000'000}, 0), 900'000, 1'000'000),
+      render_progress_line(extra_words({"HD textures", 900'000, 1'000'000}), 900'000, 1'000'000),
       "[##################..] 90 %  Ставлю «HD textures»: 0,9 из 1,0 МБ");
-  EXPECT_EQ(extra_words({"Evil\x1b]0;title\x07", 0, 1}, 0),
+  EXPECT_EQ(extra_words({"Evil\x1b]0;title\x07", 0, 1}),
             "Ставлю «Evil\\u001B]0;title\\u0007»: 0,0 из 0,0 МБ");
   EXPECT_EQ(update_words({"0.6.0", 1'500'000, 9'800'000}), "Лаунчер 0.6.0: 1,5 из 9,8 МБ");
   EXPECT_EQ(update_words({"0.6.0", 0, 0}), "Лаунчер 0.6.0: Скачиваю…");
@@ -156,22 +154,30 @@ TEST(TerminalEvents, JsonLinesCarryTheEventNameThenThePayload) {
       "\n");
 }
 
-TEST(TerminalEvents, MeasuresTheSpeedOfEventsThatCarryNone) {
-  auto now = std::chrono::steady_clock::time_point{};
-  TerminalEvents events(EventOutput::kProgressLine, 200, [&now] { return now; });
+// The line shows what the core says: no speed where it knows none (after a retry too), and
+// every event it sends, since the core already keeps them apart.
+TEST(TerminalEvents, DrawsEachEventWithTheCoresSpeedOnly) {
+  TerminalEvents events(EventOutput::kProgressLine, 200);
   testing::internal::CaptureStderr();
+  events.progress({"download", 0, 2'000'000'000, "Data/a.MPQ", 0});
+  events.progress({"download", 500'000'000, 2'000'000'000, "Data/a.MPQ", 0});
+  events.progress({"download", 1'000'000'000, 2'000'000'000, "Data/a.MPQ", 12'500'000});
   events.extra({"HD textures", 0, 100'000'000});
-  now += std::chrono::seconds(2);
   events.extra({"HD textures", 10'485'760, 100'000'000});
   events.finish();
-  std::string drawn = testing::internal::GetCapturedStderr();
-  EXPECT_NE(drawn.find("\r[....................] 0 %  Ставлю «HD textures»: 0,0 из 100 МБ"),
-            std::string::npos)
-      << drawn;
-  EXPECT_NE(drawn.find("\r[##..................] 10 %  Ставлю «HD textures»: 10 из 100 МБ · "
-                       "41,9 Мбит/с · ≈ 1 мин\x1b[K\n"),
-            std::string::npos)
-      << drawn;
+  const std::string drawn = testing::internal::GetCapturedStderr();
+  const std::string lines[] = {
+      "\r[....................] 0 %  0,0 из 2,0 ГБ\x1b[K",
+      "\r[#####...............] 25 %  0,5 из 2,0 ГБ\x1b[K",
+      "\r[##########..........] 50 %  1,0 из 2,0 ГБ · 100,0 Мбит/с · ≈ 1 мин\x1b[K",
+      "\r[....................] 0 %  Ставлю «HD textures»: 0,0 из 100 МБ\x1b[K",
+      "\r[##..................] 10 %  Ставлю «HD textures»: 10 из 100 МБ\x1b[K\n",
+  };
+  std::string expected;
+  for (const auto& line : lines) {
+    expected += line;
+  }
+  EXPECT_EQ(drawn, expected);
 }
 
 }  // namespace

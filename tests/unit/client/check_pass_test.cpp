@@ -1,11 +1,15 @@
 // The check pass over a small client: which files it trusts unread, hashes, fetches and drops from
-// the record, and that its progress is one stream however many threads hash.
+// the record, and that its `check` events keep the download's throttle and are sent while the
+// hashing workers go on.
 #include "client/check_pass.hpp"
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "base/sha256.hpp"
 #include "support/temp_dir.hpp"
@@ -52,6 +56,10 @@ class CheckPass : public ::testing::Test {
   Manifest manifest_;
   LocalState known_;
   RecordingEvents events_;
+  // A clock a second further on at every reading.
+  SteadyNow stepping_ = [tick = std::make_shared<std::atomic<int>>(0)] {
+    return std::chrono::steady_clock::time_point{} + std::chrono::seconds(++*tick);
+  };
 };
 
 TEST_F(CheckPass, TrustsTheRecordHashesTheRestAndListsWhatToFetchInManifestOrder) {
@@ -68,7 +76,7 @@ TEST_F(CheckPass, TrustsTheRecordHashesTheRestAndListsWhatToFetchInManifestOrder
 
   VerifiedChanges changes;
   std::atomic<bool> cancel{false};
-  auto outcome = check_files(temp_.path(), manifest_, known_, changes, cancel, events_);
+  auto outcome = check_files(temp_.path(), manifest_, known_, changes, cancel, events_, stepping_);
   ASSERT_TRUE(outcome) << outcome.error().text;
 
   std::vector<std::string> fetched;
@@ -86,16 +94,66 @@ TEST_F(CheckPass, TrustsTheRecordHashesTheRestAndListsWhatToFetchInManifestOrder
   EXPECT_EQ(found, (std::set<std::string>{"Data/big.MPQ", "Wow.exe"}));
   EXPECT_EQ(changes.dropped, std::vector<std::string>{"Data/resized.MPQ"});
 
+  // Half a second or more between any two files: each file hashed is told.
   std::multiset<std::string> hashed;
-  std::uint64_t done = 0;
   for (const auto& progress : events_.seen) {
     EXPECT_EQ(progress.phase, "check");
     EXPECT_EQ(progress.total, manifest_.total);
-    EXPECT_GE(progress.done, done) << "one stream whose done only grows";
-    done = progress.done;
+    EXPECT_LE(progress.done, outcome->verified_bytes);
     hashed.insert(progress.file);
   }
   EXPECT_EQ(hashed, (std::multiset<std::string>{"Data/big.MPQ", "Data/corrupt.MPQ", "Wow.exe"}));
+}
+
+TEST_F(CheckPass, WithinHalfASecondOnlyTheFirstFileHashedIsTold) {
+  for (int i = 0; i < 6; ++i) {
+    add("Data/f" + std::to_string(i) + ".MPQ", std::string(1000 + i, 'f'));
+  }
+  VerifiedChanges changes;
+  std::atomic<bool> cancel{false};
+  const auto frozen = [] { return std::chrono::steady_clock::time_point{}; };
+  auto outcome = check_files(temp_.path(), manifest_, known_, changes, cancel, events_, frozen);
+  ASSERT_TRUE(outcome) << outcome.error().text;
+  EXPECT_EQ(changes.found.size(), 6U);
+  ASSERT_EQ(events_.seen.size(), 1U);
+  EXPECT_EQ(events_.seen[0].phase, "check");
+  EXPECT_EQ(events_.seen[0].done, 0U);
+}
+
+// A front end slow to take an event holds up no worker: while the first event is being taken,
+// another worker finishes its file and sends the next one.
+TEST_F(CheckPass, AnEventBeingTakenHoldsUpNoWorker) {
+  if (std::thread::hardware_concurrency() < 2) {
+    GTEST_SKIP() << "one core: a single worker hashes";
+  }
+  add("Data/a.MPQ", std::string(2000, 'a'));
+  add("Data/b.MPQ", std::string(1000, 'b'));
+  std::promise<void> second;
+  std::atomic<int> calls{0};
+  bool second_came_meanwhile = false;
+  class Slow final : public Events {
+   public:
+    explicit Slow(std::function<void()> on_progress) : on_progress_(std::move(on_progress)) {}
+    void progress(const Progress& /*progress*/) override { on_progress_(); }
+    void extra(const ExtraProgress& /*progress*/) override {}
+    void update(const UpdateProgress& /*progress*/) override {}
+
+   private:
+    std::function<void()> on_progress_;
+  } slow([&] {
+    if (++calls == 1) {
+      second_came_meanwhile =
+          second.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    } else {
+      second.set_value();
+    }
+  });
+  VerifiedChanges changes;
+  std::atomic<bool> cancel{false};
+  auto outcome = check_files(temp_.path(), manifest_, known_, changes, cancel, slow, stepping_);
+  ASSERT_TRUE(outcome) << outcome.error().text;
+  EXPECT_EQ(calls.load(), 2);
+  EXPECT_TRUE(second_came_meanwhile);
 }
 
 TEST_F(CheckPass, ACancelledPassIsPaused) {
