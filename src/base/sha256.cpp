@@ -1,4 +1,4 @@
-// SHA-256 through OpenSSL's EVP interface (which uses the CPU's SHA extensions when present).
+// What SHA-256 needs beyond the running digest: hex, one-shot digests and whole files.
 #include "base/sha256.hpp"
 
 #include <cerrno>
@@ -6,21 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include <openssl/evp.h>
-
 #include "base/system_error.hpp"
 
 namespace hm {
-
-namespace {
-
-// Fetched once: looking the algorithm up per digest costs more than hashing a small file.
-const EVP_MD* sha256_algorithm() {
-  static EVP_MD* algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  return algorithm;
-}
-
-}  // namespace
 
 std::string to_hex(std::span<const unsigned char> bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -30,31 +18,6 @@ std::string to_hex(std::span<const unsigned char> bytes) {
     text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
   }
   return text;
-}
-
-void Sha256::Free::operator()(evp_md_ctx_st* context) const {
-  EVP_MD_CTX_free(context);
-}
-
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-  reset();
-}
-
-Sha256::~Sha256() = default;
-
-void Sha256::reset() {
-  EVP_DigestInit_ex(context_.get(), sha256_algorithm(), nullptr);
-}
-
-void Sha256::update(std::string_view bytes) {
-  EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size());
-}
-
-std::string Sha256::finish() {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  EVP_DigestFinal_ex(context_.get(), digest, &length);
-  return to_hex({digest, length});
 }
 
 std::string sha256_hex(std::string_view bytes) {
