@@ -2,8 +2,7 @@
 #include "base/sha256.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "base/system_error.hpp"
@@ -27,26 +26,22 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 Result<std::string> sha256_file(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  std::ifstream file;
+  // Unbuffered: each 1 MiB read goes straight to the system.
+  file.rdbuf()->pubsetbuf(nullptr, 0);
+  errno = 0;
+  file.open(path, std::ios::binary);
+  if (!file) {
     return fail(errno_text(errno));
   }
-  // Unbuffered: each 1 MiB read goes straight to the system.
-  std::setvbuf(file, nullptr, _IONBF, 0);
   std::vector<char> block(kHashReadBlock);
   Sha256 digest;
-  while (true) {
-    std::size_t got = std::fread(block.data(), 1, block.size(), file);
-    digest.update(std::string_view(block.data(), got));
-    if (got < block.size()) {
-      break;
-    }
+  while (file) {
+    file.read(block.data(), std::ssize(block));
+    digest.update(std::string_view(block.data(), static_cast<std::size_t>(file.gcount())));
   }
-  bool failed = std::ferror(file) != 0;
-  int error = errno;
-  std::fclose(file);
-  if (failed) {
-    return fail(errno_text(error));
+  if (!file.eof()) {
+    return fail(errno_text(errno));
   }
   return digest.finish();
 }
