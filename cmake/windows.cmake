@@ -34,6 +34,7 @@ foreach(dll libgcrypt-20.dll libgpg-error-0.dll)
   configure_file(${HOLLOWMERE_DLL_${dll}} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} COPYONLY)
   list(APPEND HOLLOWMERE_WINDOWS_DLLS ${HOLLOWMERE_DLL_${dll}})
 endforeach()
+install(FILES ${HOLLOWMERE_WINDOWS_DLLS} DESTINATION bin COMPONENT launcher)
 
 # The login patch builder (StormLib) and the dev realm (cpp-httplib, OpenSSL) run on this
 # machine: a build of this same tree for Linux, in build/windows/host, makes them on every build

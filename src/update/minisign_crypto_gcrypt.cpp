@@ -1,9 +1,12 @@
 // Ed25519 and BLAKE2b-512 through libgcrypt: the Windows build's (Windows' BCrypt has neither).
 // Keys, signatures and messages reach libgcrypt as S-expressions; "(flags eddsa)" asks for pure
-// Ed25519 as RFC 8032 defines it, which hashes the message with SHA-512 inside.
+// Ed25519 as RFC 8032 defines it, which hashes the message with SHA-512 inside. libgcrypt accepts
+// a signature whose S is not below the group order (a second form of every valid signature), so
+// that check of RFC 8032 is made here first, as OpenSSL makes it.
 #include <gcrypt.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <memory>
 #include <type_traits>
@@ -30,12 +33,27 @@ Sexp build(const char* format, Args... args) {
   return Sexp(sexp);
 }
 
+// The order of Ed25519's base point, little-endian as S is written.
+constexpr std::array<unsigned char, 32> kGroupOrder{
+    0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7, 0xa2, 0xde, 0xf9, 0xde, 0x14,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10};
+
+bool s_is_canonical(const Ed25519Signature& signature) {
+  for (std::size_t i = kGroupOrder.size(); i-- > 0;) {
+    const unsigned char byte = signature[32 + i];
+    if (byte != kGroupOrder[i]) {
+      return byte < kGroupOrder[i];
+    }
+  }
+  return false;  // S equals the order
+}
+
 }  // namespace
 
 bool ed25519_verifies(const Ed25519PublicKey& public_key, const Ed25519Signature& signature,
                       std::string_view message) {
   start_gcrypt();
-  if (message.size() > INT_MAX) {
+  if (message.size() > INT_MAX || !s_is_canonical(signature)) {
     return false;
   }
   Sexp key = build("(public-key (ecc (curve Ed25519) (flags eddsa) (q %b)))",
