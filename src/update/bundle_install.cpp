@@ -48,7 +48,7 @@ Result<void> stage(const BundleLayout& layout, const fs::path& package, const fs
   if (auto made = fresh_folder(staging); !made) {
     return made;
   }
-  if (auto unpacked = unpack_tar_gz(package, staging, limits); !unpacked) {
+  if (auto unpacked = unpack_package(package, staging, limits); !unpacked) {
     return unpacked;
   }
   const fs::path root = content_root(staging, layout.program_relative);

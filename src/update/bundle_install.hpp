@@ -9,7 +9,7 @@
 #include "base/result.hpp"
 #include "platform/bundle_layout.hpp"
 #include "platform/platform.hpp"
-#include "update/tar_unpack.hpp"
+#include "update/package_format.hpp"
 
 namespace hm {
 

@@ -18,7 +18,8 @@ Error unreadable(std::string_view why) {
 
 Result<std::optional<UpdateOffer>> read_update_description(std::string_view body,
                                                            std::string_view running,
-                                                           std::string_view site_origin) {
+                                                           std::string_view site_origin,
+                                                           std::string_view platform) {
   auto json = parse_json_strict(body);
   if (!json) {
     return fail(unreadable(json.error().text));
@@ -41,7 +42,7 @@ Result<std::optional<UpdateOffer>> read_update_description(std::string_view body
   if (platforms == json->end() || !platforms->is_object()) {
     return fail(unreadable("поле \"platforms\" отсутствует или не объект"));
   }
-  auto ours = platforms->find(kUpdatePlatform);
+  auto ours = platforms->find(platform);
   if (ours == platforms->end()) {
     return std::optional<UpdateOffer>();
   }

@@ -27,10 +27,6 @@ constexpr std::size_t kBlock = 512;
 // The longest pax or GNU long-name record read into memory.
 constexpr std::uint64_t kMaxMetaRecord = 64 * 1024;
 
-Error refused(std::string_view why) {
-  return {ErrorCode::kFailed, "пакет обновления повреждён или опасен: " + std::string(why)};
-}
-
 Error disk_failure(const fs::path& path) {
   return {ErrorCode::kDisk, "не удалось записать " + path.string() + ": " + errno_text(errno)};
 }
@@ -145,16 +141,16 @@ class Unpacker {
     std::array<char, kBlock> header{};
     for (std::uint64_t entries = 0;; ++entries) {
       if (!reader_.read(header.data(), kBlock)) {
-        return fail(refused("архив оборвался."));
+        return fail(package_refusal("архив оборвался."));
       }
       if (header[0] == '\0') {
         return ok();  // the end-of-archive block
       }
       if (entries >= limits_.max_entries) {
-        return fail(refused("в архиве слишком много файлов."));
+        return fail(package_refusal("в архиве слишком много файлов."));
       }
       if (!checksum_holds(header)) {
-        return fail(refused("заголовок записи архива испорчен."));
+        return fail(package_refusal("заголовок записи архива испорчен."));
       }
       if (auto entry = take(header); !entry) {
         return entry;
@@ -167,7 +163,7 @@ class Unpacker {
     auto size = octal(std::string_view(header.data() + 124, 12));
     auto mode = octal(std::string_view(header.data() + 100, 8));
     if (!size || !mode) {
-      return fail(refused("заголовок записи архива испорчен."));
+      return fail(package_refusal("заголовок записи архива испорчен."));
     }
     const char type = header[156];
     if (type == 'x' || type == 'g' || type == 'L' || type == 'K') {
@@ -186,7 +182,7 @@ class Unpacker {
     }
     auto relative = safe_relative(name);
     if (!relative) {
-      return fail(refused("недопустимое имя «" + name + "»."));
+      return fail(package_refusal("недопустимое имя «" + name + "»."));
     }
     if (relative->empty()) {
       return skip(*size);  // the archive's own top folder "./"
@@ -209,17 +205,17 @@ class Unpacker {
       case '2':
         return make_link(target, link, name);
       default:
-        return fail(refused("запись «" + name + "» не файл, не папка и не ссылка."));
+        return fail(package_refusal("запись «" + name + "» не файл, не папка и не ссылка."));
     }
   }
 
   Result<void> take_meta(char type, std::uint64_t size) {
     if (size > kMaxMetaRecord) {
-      return fail(refused("служебная запись архива слишком велика."));
+      return fail(package_refusal("служебная запись архива слишком велика."));
     }
     std::string record(size, '\0');
     if (!reader_.read(record.data(), size) || !skip_padding(size)) {
-      return fail(refused("архив оборвался."));
+      return fail(package_refusal("архив оборвался."));
     }
     if (type == 'x') {
       read_pax(record, long_name_, long_link_);
@@ -241,7 +237,7 @@ class Unpacker {
     std::array<char, kBlock> block{};
     for (std::uint64_t left = (size + kBlock - 1) / kBlock; left > 0; --left) {
       if (!reader_.read(block.data(), kBlock)) {
-        return fail(refused("архив оборвался."));
+        return fail(package_refusal("архив оборвался."));
       }
     }
     return ok();
@@ -250,13 +246,14 @@ class Unpacker {
   Result<void> write_file(const fs::path& target, std::uint64_t size, mode_t mode) {
     written_ += size;
     if (written_ > limits_.max_bytes) {
-      return fail(refused("распакованный пакет больше допустимого."));
+      return fail(package_refusal("распакованный пакет больше допустимого."));
     }
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           mode | S_IRUSR | S_IWUSR);
     if (fd < 0) {
-      return fail(errno == EEXIST ? refused("имя «" + target.filename().string() + "» повторяется.")
-                                  : disk_failure(target));
+      return fail(errno == EEXIST
+                      ? package_refusal("имя «" + target.filename().string() + "» повторяется.")
+                      : disk_failure(target));
     }
     std::array<char, 64 * 1024> buffer{};
     std::uint64_t left = size;
@@ -264,7 +261,7 @@ class Unpacker {
       const std::size_t piece = std::min<std::uint64_t>(left, buffer.size());
       if (!reader_.read(buffer.data(), piece)) {
         ::close(fd);
-        return fail(refused("архив оборвался."));
+        return fail(package_refusal("архив оборвался."));
       }
       if (::write(fd, buffer.data(), piece) != static_cast<ssize_t>(piece)) {
         auto error = disk_failure(target);
@@ -276,7 +273,7 @@ class Unpacker {
     if (::close(fd) != 0) {
       return fail(disk_failure(target));
     }
-    return skip_padding(size) ? ok() : fail(refused("архив оборвался."));
+    return skip_padding(size) ? ok() : fail(package_refusal("архив оборвался."));
   }
 
   Result<void> make_directory(const fs::path& target) {
@@ -285,7 +282,7 @@ class Unpacker {
     }
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      return fail(refused("имя «" + target.filename().string() + "» повторяется."));
+      return fail(package_refusal("имя «" + target.filename().string() + "» повторяется."));
     }
     return ok();
   }
@@ -294,10 +291,10 @@ class Unpacker {
     // Without ".." a relative link can only point at or below its own folder.
     if (link.empty() || link.front() == '/' || link == ".." || link.starts_with("../") ||
         link.find("/../") != std::string::npos || link.ends_with("/..")) {
-      return fail(refused("ссылка «" + name + "» ведёт за пределы пакета."));
+      return fail(package_refusal("ссылка «" + name + "» ведёт за пределы пакета."));
     }
     if (::symlink(link.c_str(), target.c_str()) != 0) {
-      return fail(errno == EEXIST ? refused("имя «" + name + "» повторяется.")
+      return fail(errno == EEXIST ? package_refusal("имя «" + name + "» повторяется.")
                                   : disk_failure(target));
     }
     return ok();

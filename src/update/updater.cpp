@@ -5,6 +5,7 @@
 #include "site/errors.hpp"
 #include "update/bundle_install.hpp"
 #include "update/first_start.hpp"
+#include "update/package_format.hpp"
 
 namespace hm {
 
@@ -33,8 +34,8 @@ Result<std::optional<UpdateOffer>> BundleUpdater::check() {
   if (reply->head.status != 200) {
     return fail(server_error(reply->head.status, reply->body));
   }
-  auto offer =
-      read_update_description(reply->body, context_.realm.version, context_.realm.site_origin);
+  auto offer = read_update_description(reply->body, context_.realm.version,
+                                       context_.realm.site_origin, kUpdatePlatform);
   if (offer && *offer && skip_once(*layout_, (*offer)->version)) {
     return std::optional<UpdateOffer>();  // the version that failed its first start, once
   }
@@ -62,7 +63,7 @@ Result<void> BundleUpdater::download_and_install(const UpdateOffer& offer,
   if (!http) {
     return forward(std::move(http));
   }
-  const auto package = layout_->root / (".package-" + offer.version + ".tar.gz");
+  const auto package = layout_->root / (".package-" + offer.version + std::string(kPackageSuffix));
   std::error_code error;
   std::filesystem::create_directories(layout_->root, error);
   auto installed =

@@ -2,6 +2,8 @@
 // none, and which are errors whose text says what is wrong.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "update/description.hpp"
 #include "update/version.hpp"
 
@@ -41,30 +43,31 @@ std::string description(std::string_view version, std::string_view platform_entr
          std::string(platform_entry) + "}}";
 }
 
-TEST(UpdateDescription, OffersOnlyANewerVersionWithAPackageForThisPlatform) {
-  const std::string ours =
+TEST(UpdateDescription, OffersOnlyANewerVersionWithAPackageForThePlatformAsked) {
+  const std::string both =
+      R"("linux-x86_64":{"url":"https://h/download/p.tar.gz","signature":"c2lnbmF0dXJl"},)"
+      R"("windows-x86_64":{"url":"/download/p.zip","signature":"c2lnbg=="})";
+  for (const auto& [platform, url, signature] :
+       {std::tuple{"linux-x86_64", "https://h/download/p.tar.gz", "signature"},
+        std::tuple{"windows-x86_64", "https://realm.example:8443/download/p.zip", "sign"}}) {
+    SCOPED_TRACE(platform);
+    auto offer = read_update_description(description("0.5.10", both), "0.5.9", kOrigin, platform);
+    ASSERT_TRUE(offer) << offer.error().text;
+    ASSERT_TRUE(*offer);
+    EXPECT_EQ((*offer)->version, "0.5.10");
+    EXPECT_EQ((*offer)->notes, "Новое");
+    EXPECT_EQ((*offer)->url, url);
+    EXPECT_EQ((*offer)->signature, signature);
+  }
+
+  const std::string linux_only =
       R"("linux-x86_64":{"url":"https://h/download/p.tar.gz","signature":"c2lnbmF0dXJl"})";
-  auto offer = read_update_description(description("0.5.10", ours), "0.5.9", kOrigin);
-  ASSERT_TRUE(offer) << offer.error().text;
-  ASSERT_TRUE(*offer);
-  EXPECT_EQ((*offer)->version, "0.5.10");
-  EXPECT_EQ((*offer)->notes, "Новое");
-  EXPECT_EQ((*offer)->url, "https://h/download/p.tar.gz");
-  EXPECT_EQ((*offer)->signature, "signature");
-
-  auto on_site = read_update_description(
-      description("0.6.0", R"("linux-x86_64":{"url":"/download/p.tar.gz","signature":""})"),
-      "0.5.9", kOrigin);
-  ASSERT_TRUE(on_site && *on_site);
-  EXPECT_EQ((*on_site)->url, "https://realm.example:8443/download/p.tar.gz");
-
-  for (const auto& [name, body] :
-       {std::pair{"same version", description("0.5.9", ours)},
-        std::pair{"older version", description("0.5.8", ours)},
-        std::pair{
-            "no package for this platform",
-            description("0.6.0", R"("windows-x86_64":{"url":"https://h/p","signature":""})")}}) {
-    auto none = read_update_description(body, "0.5.9", kOrigin);
+  for (const auto& [name, body, platform] :
+       {std::tuple{"same version", description("0.5.9", both), "linux-x86_64"},
+        std::tuple{"older version", description("0.5.8", both), "windows-x86_64"},
+        std::tuple{"no package for the platform", description("0.6.0", linux_only),
+                   "windows-x86_64"}}) {
+    auto none = read_update_description(body, "0.5.9", kOrigin, platform);
     ASSERT_TRUE(none) << name << ": " << none.error().text;
     EXPECT_FALSE(*none) << name;
   }
@@ -93,7 +96,7 @@ TEST(UpdateDescription, AnUnreadableDescriptionIsAnErrorThatSaysWhy) {
       {"no signature", description("0.6.0", R"("linux-x86_64":{"url":"https://h/p"})"), prefix},
   };
   for (const auto& c : cases) {
-    auto offer = read_update_description(c.body, "0.5.9", kOrigin);
+    auto offer = read_update_description(c.body, "0.5.9", kOrigin, "linux-x86_64");
     ASSERT_FALSE(offer) << c.name;
     EXPECT_TRUE(offer.error().text.starts_with(c.text_start))
         << c.name << ": " << offer.error().text;
