@@ -59,8 +59,11 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
       Makes DIR/tls (the CA, the server's key and certificate) as serve would, when missing, and
       prints the CA's path: the Windows tests add that CA to their Wine prefix before any serve.
   publish-launcher --root DIR --bundle FILE --key SECRET_KEY_FILE --version V
-      Copies the .tar.gz bundle FILE to DIR/download/, signs it with minisign's SECRET_KEY_FILE
-      (no password) and writes DIR/download/launcher.json offering version V.
+                   [--platform linux-x86_64|windows-x86_64]
+      Copies the bundle FILE (a .tar.gz for linux-x86_64, the default; a .zip for
+      windows-x86_64) to DIR/download/, signs it with minisign's SECRET_KEY_FILE (no password)
+      and writes DIR/download/launcher.json offering version V; the other platform's package
+      of the same V stays offered.
 )";
 
 int usage_error(std::string_view problem) {
@@ -289,7 +292,9 @@ int run_publish_launcher(const Arguments& arguments) {
   if (!root || !bundle || !key || !version) {
     return usage_error("publish-launcher needs --root, --bundle, --key and --version");
   }
-  auto published = hm::realm::publish_launcher(*root, *bundle, *key, *version);
+  auto published = hm::realm::publish_launcher(
+      *root, *bundle, *key, *version,
+      arguments.option("platform").value_or(std::string(hm::realm::kLinuxPlatform)));
   return published ? 0 : failed(published.error().text);
 }
 
