@@ -1,11 +1,10 @@
 // Client folder inspection: the Wow.exe version scan, locale folders and name expansion.
 #include "wow/inspect.hpp"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "base/read_file.hpp"
+#include "base/system_files.hpp"
 
 namespace hm {
 
@@ -166,12 +165,13 @@ std::vector<fs::path> client_paths(const fs::path& client_dir, std::string_view 
 }
 
 std::optional<FileFacts> file_facts(const fs::path& path) {
-  struct stat facts {};
-  if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+  const auto stamp = file_stamp(path);
+  if (!stamp || !stamp->regular) {
     return std::nullopt;
   }
-  return FileFacts{static_cast<std::uint64_t>(facts.st_size),
-                   facts.st_mtim.tv_sec > 0 ? static_cast<std::uint64_t>(facts.st_mtim.tv_sec) : 0};
+  return FileFacts{stamp->size, stamp->mtime_ns > 0
+                                    ? static_cast<std::uint64_t>(stamp->mtime_ns / 1'000'000'000)
+                                    : 0};
 }
 
 std::uint64_t file_mtime_seconds(const fs::path& path) {
