@@ -5,6 +5,7 @@
 
 #include "base/read_file.hpp"
 #include "base/system_files.hpp"
+#include "base/utf8_path.hpp"
 
 namespace hm {
 
@@ -113,7 +114,7 @@ std::vector<fs::path> locale_dirs(const fs::path& client_dir) {
   }
   for (const auto& entry : listing) {
     std::error_code kind_error;
-    if (entry.is_directory(kind_error) && is_locale_name(entry.path().filename().native())) {
+    if (entry.is_directory(kind_error) && is_locale_name(path_to_utf8(entry.path().filename()))) {
       found.push_back(entry.path());
     }
   }
@@ -157,7 +158,7 @@ std::vector<fs::path> client_paths(const fs::path& client_dir, std::string_view 
     std::vector<fs::path> paths;
     for (const auto& folder : locale_dirs(client_dir)) {
       paths.push_back(client_file(
-          client_dir, replace_all(std::string(name), "xxXX", folder.filename().native())));
+          client_dir, replace_all(std::string(name), "xxXX", path_to_utf8(folder.filename()))));
     }
     return paths;
   }
