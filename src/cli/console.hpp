@@ -18,9 +18,10 @@ struct ConsoleFacts {
   std::size_t columns = 80;  // stderr's width; 80 when it cannot be told
 };
 
-// Sets the console up for the program (on Windows: UTF-8 output, escape sequences where the
-// console has them, and "\n" written as it is) and tells what it found. Main thread, first.
-ConsoleFacts prepare_console();
+// Sets the process up for the terminal front end and tells what it found of the console. Linux:
+// two malloc arenas for all threads. Windows: UTF-8 output, escape sequences where the console
+// has them, and "\n" written as it is. Main thread, first.
+ConsoleFacts prepare_process();
 
 bool stdin_is_terminal();
 

@@ -1,5 +1,6 @@
 // The console on POSIX: a terminal is what isatty says, its echo is termios' ECHO, its width
 // TIOCGWINSZ. The old terminal settings come back on SIGINT, SIGTERM, SIGHUP and SIGQUIT too.
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,7 +27,12 @@ extern "C" void restore_terminal_and_die(int signal_number) {
 
 }  // namespace
 
-ConsoleFacts prepare_console() {
+ConsoleFacts prepare_process() {
+  // glibc gives each new thread its own malloc arena, and every arena keeps the memory its thread
+  // freed. A download runs a command thread, four transfer threads and libcurl's resolver threads,
+  // whose arenas together kept a few megabytes the heap no longer used; two arenas serve them all
+  // with little contention, as the transfers spend their time in I/O and hashing, not in malloc.
+  mallopt(M_ARENA_MAX, 2);
   ConsoleFacts facts;
   facts.stdout_is_terminal = ::isatty(STDOUT_FILENO) != 0;
   facts.stderr_is_terminal = ::isatty(STDERR_FILENO) != 0;

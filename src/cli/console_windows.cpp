@@ -62,7 +62,7 @@ std::optional<std::string> read_console_line() {
 
 }  // namespace
 
-ConsoleFacts prepare_console() {
+ConsoleFacts prepare_process() {
   ::SetConsoleOutputCP(CP_UTF8);
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
@@ -70,6 +70,12 @@ ConsoleFacts prepare_console() {
   DWORD mode = 0;
   facts.stdout_is_terminal = console_mode(STD_OUTPUT_HANDLE, mode);
   facts.stderr_is_terminal = console_mode(STD_ERROR_HANDLE, mode);
+  // The C runtime writes an unbuffered stream to the console a byte at a time, and the console
+  // decodes each write on its own: a letter of two UTF-8 bytes would come out as two wrong ones.
+  // Buffered, each flush (std::cerr's after every output) is one write of whole letters.
+  for (std::FILE* stream : {stdout, stderr}) {
+    std::setvbuf(stream, nullptr, _IOFBF, 1 << 14);
+  }
   HANDLE error_output = ::GetStdHandle(STD_ERROR_HANDLE);
   if (facts.stderr_is_terminal) {
     facts.stderr_has_escapes =

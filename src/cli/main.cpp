@@ -5,10 +5,6 @@
 #include <iostream>
 #include <vector>
 
-#ifdef __GLIBC__  // known once a standard header is in
-#include <malloc.h>
-#endif
-
 #include "base/build_identity.hpp"
 #include "cli/cli_args.hpp"
 #include "cli/console.hpp"
@@ -20,7 +16,7 @@
 #include "cli/terminal_prompt.hpp"
 #include "commands/commands.hpp"
 #include "core/config.hpp"
-#include "platform/native_platform.hpp"
+#include "platform/system_platform.hpp"
 
 namespace {
 
@@ -61,14 +57,7 @@ hm::cli::EventOutput event_output(bool json_events, const hm::cli::ConsoleFacts&
 }  // namespace
 
 int main(int argc, char** argv) {
-  const hm::cli::ConsoleFacts console = hm::cli::prepare_console();
-#ifdef __GLIBC__
-  // glibc gives each new thread its own malloc arena, and every arena keeps the memory its thread
-  // freed. A download runs a command thread, four transfer threads and libcurl's resolver threads,
-  // whose arenas together kept a few megabytes the heap no longer used; two arenas serve them all
-  // with little contention, as the transfers spend their time in I/O and hashing, not in malloc.
-  mallopt(M_ARENA_MAX, 2);
-#endif
+  const hm::cli::ConsoleFacts console = hm::cli::prepare_process();
   std::vector<std::string_view> words(argv + 1, argv + argc);
   auto call = hm::cli::parse_cli_args(words);
   if (!call) {
@@ -90,13 +79,13 @@ int main(int argc, char** argv) {
     return usage_error(checked.error().text);
   }
 
-  hm::NativePlatform platform(hm::cli::ask_folder);
-  hm::AppState state(hm::load_config(platform));
+  const auto platform = hm::make_system_platform(hm::cli::ask_folder);
+  hm::AppState state(hm::load_config(*platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
   const hm::cli::ResultStyle style =
       hm::cli::result_style(call->json_events, console.stdout_is_terminal);
   hm::cli::TerminalEvents events(event_output(call->json_events, console), console.columns);
-  hm::Context context{state, platform, realm, events, hm::Tunables{}};
+  hm::Context context{state, *platform, realm, events, hm::Tunables{}};
 
   hm::Result<hm::Json> result;
   {

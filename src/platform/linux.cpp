@@ -173,4 +173,9 @@ Result<void> LinuxPlatform::restart_now(char** argv) {
   return fail("Не удалось перезапустить лаунчер: " + errno_text(errno));
 }
 
+std::unique_ptr<SystemPlatform> make_system_platform(FolderPicker picker,
+                                                     RestartHandler on_restart) {
+  return std::make_unique<LinuxPlatform>(std::move(picker), std::move(on_restart));
+}
+
 }  // namespace hm

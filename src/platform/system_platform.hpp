@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "platform/platform.hpp"
 
@@ -31,5 +32,10 @@ class SystemPlatform : public Platform {
   RestartHandler on_restart_;
   std::atomic<bool> restart_requested_{false};
 };
+
+// The platform of the system the program is built for: a LinuxPlatform from linux.cpp, a
+// WindowsPlatform from windows.cpp.
+std::unique_ptr<SystemPlatform> make_system_platform(FolderPicker picker,
+                                                     RestartHandler on_restart = {});
 
 }  // namespace hm

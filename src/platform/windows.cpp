@@ -156,4 +156,9 @@ void WindowsPlatform::stop_program(ProcessId process) {
   children_.erase(child);
 }
 
+std::unique_ptr<SystemPlatform> make_system_platform(FolderPicker picker,
+                                                     RestartHandler on_restart) {
+  return std::make_unique<WindowsPlatform>(std::move(picker), std::move(on_restart));
+}
+
 }  // namespace hm
