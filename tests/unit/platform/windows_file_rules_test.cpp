@@ -1,4 +1,5 @@
-// The file rules Windows has and Linux has not, met the launcher's way: a file another program
+// The launcher's file operations on Windows, and the file rules Windows has and Linux has not, met
+// the launcher's way: a file another program
 // holds open is neither replaced nor deleted (the launcher says so and leaves it as it was), a
 // running program can only be renamed aside, and a client folder's job lock held by another
 // process refuses with what that process does while its word stays readable.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "base/atomic_write.hpp"
+#include "base/read_file.hpp"
 #include "base/safe_path.hpp"
 #include "base/windows_text.hpp"
 #include "platform/windows.hpp"
@@ -31,6 +33,42 @@ std::size_t entries_in(const fs::path& folder) {
 HANDLE hold_open(const fs::path& file) {
   return ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, 0, nullptr);
+}
+
+// The launcher's file operations on Windows' calls, in folders with letters outside ASCII and
+// deeper than the classic 260-character limit of a path.
+TEST(WindowsFiles, TheLaunchersFileOperationsReachEveryFolder) {
+  test::TempDir temp;
+  const fs::path client = temp.path() / L"Игры l'été";
+  fs::path deep = client;
+  while (deep.native().size() <= 300) {
+    deep /= L"Папка с длинным именем";
+  }
+  for (const fs::path& folder : {client / L"WTF", deep}) {
+    SCOPED_TRACE(narrow(folder.native()));
+    ASSERT_TRUE(create_folders(client, folder));
+    const fs::path file = folder / L"Config.wtf";
+    ASSERT_TRUE(write_file_atomically(file, "one\r\n"));
+    ASSERT_TRUE(write_file_atomically(file, "two\r\n"));
+    {
+      auto opened = open_file_no_follow(file, FileOpening::kAppend);
+      ASSERT_TRUE(opened) << opened.error().text;
+      std::fputs("three\r\n", opened->get());
+    }
+    auto read = read_whole_file(file, 1024);
+    ASSERT_TRUE(read) << read.error().text;
+    EXPECT_EQ(*read, "two\r\nthree\r\n");
+    auto stamp = file_stamp(file);
+    ASSERT_TRUE(stamp);
+    EXPECT_TRUE(stamp->regular);
+    EXPECT_EQ(stamp->size, read->size());
+    EXPECT_FALSE(read_whole_file(file, 4)) << "longer than the cap";
+    EXPECT_FALSE(read_whole_file(folder / L"missing", 1024));
+  }
+  // Game clients come with read-only files; a removal takes them too.
+  ::SetFileAttributesW((client / L"WTF" / L"Config.wtf").c_str(), FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(remove_tree(temp.path(), client));
+  EXPECT_FALSE(fs::exists(client));
 }
 
 TEST(WindowsFileRules, AFileAnotherProgramHoldsOpenIsNeitherReplacedNorDeleted) {

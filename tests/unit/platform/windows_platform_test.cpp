@@ -14,6 +14,7 @@
 
 #include "base/windows_text.hpp"
 #include "core/config.hpp"
+#include "platform/vulkan_loader.hpp"
 #include "platform/windows.hpp"
 #include "platform/windows_command_line.hpp"
 #include "support/temp_dir.hpp"
@@ -48,7 +49,7 @@ TEST(WindowsPlatform, KeepsTheSettingsInTheUsersRoamingApplicationData) {
   fs::remove_all(config->parent_path());
 }
 
-TEST(WindowsPlatform, HasItsFixedClientFolderItsOwnFileAndTheFreeSpaceOfAVolume) {
+TEST(WindowsPlatform, HasItsClientFolderItsOwnFileFreeSpaceAndTheVulkanLoader) {
   WindowsPlatform platform({});
   EXPECT_EQ(platform.default_install_dir().native(), L"C:\\Games\\Hollowmere");
 
@@ -61,6 +62,8 @@ TEST(WindowsPlatform, HasItsFixedClientFolderItsOwnFileAndTheFreeSpaceOfAVolume)
   ASSERT_TRUE(space) << space.error().text;
   EXPECT_GT(*space, 0U);
   EXPECT_FALSE(platform.free_space(temp.path() / "missing" / "folder"));
+
+  EXPECT_NE(load_vulkan_loader(), nullptr) << "vulkan-1.dll by name from the system folder";
 }
 
 // Arguments that the quoting must carry: spaces, quotes, backslashes before a quote and at the
