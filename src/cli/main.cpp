@@ -16,6 +16,7 @@
 #include "cli/terminal_prompt.hpp"
 #include "commands/commands.hpp"
 #include "core/config.hpp"
+#include "core/dev_overrides.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
   const auto platform = hm::make_system_platform(hm::cli::ask_folder);
   hm::AppState state(hm::load_config(*platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
+  if (const char* key = hm::dev_override("HOLLOWMERE_TEST_UPDATER_KEY"); key != nullptr) {
+    realm.updater_key = key;  // the self-update tests sign their builds with throwaway keys
+  }
   const hm::cli::ResultStyle style =
       hm::cli::result_style(call->json_events, console.stdout_is_terminal);
   hm::cli::TerminalEvents events(event_output(call->json_events, console), console.columns);

@@ -1,5 +1,9 @@
-// Finds the bundle layout by walking up from the program to a folder named "versions".
+// Finds the bundle layout by walking up from the program to a folder named "versions"; what
+// `current` names is read by each system's half (bundle_current.hpp).
 #include "platform/bundle_layout.hpp"
+
+#include "base/utf8_path.hpp"
+#include "platform/bundle_current.hpp"
 
 namespace hm {
 
@@ -9,9 +13,8 @@ std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& progra
        folder = folder.parent_path()) {
     const auto versions = folder.parent_path();
     if (versions.filename() == "versions") {
-      BundleLayout layout{versions.parent_path(), folder.filename().string(), relative};
-      std::error_code error;
-      if (std::filesystem::is_symlink(layout.current(), error)) {
+      BundleLayout layout{versions.parent_path(), path_to_utf8(folder.filename()), relative};
+      if (is_current_of_a_bundle(layout.current())) {
         return layout;
       }
       return std::nullopt;
@@ -19,6 +22,30 @@ std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& progra
     relative = folder.filename() / relative;
   }
   return std::nullopt;
+}
+
+bool is_version_folder_name(std::string_view name) {
+  if (name.empty() || name.front() == '.' || name.back() == '.' ||
+      name.find("..") != std::string_view::npos) {
+    return false;
+  }
+  return name.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+std::optional<std::string> current_version(const BundleLayout& layout) {
+  auto named = version_named_by_current(layout.current());
+  if (!named || !is_version_folder_name(*named)) {
+    return std::nullopt;
+  }
+  return named;
+}
+
+std::optional<std::filesystem::path> current_program(const BundleLayout& layout) {
+  auto version = current_version(layout);
+  if (!version) {
+    return std::nullopt;
+  }
+  return layout.versions() / path_from_utf8(*version) / layout.program_relative;
 }
 
 }  // namespace hm

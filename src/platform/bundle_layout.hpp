@@ -1,12 +1,19 @@
 // The per-user bundle install: <root>/versions/<version>/… holds each installed build and
-// <root>/current is a symbolic link to the one that runs (root is ~/.local/share/hollowmere for
-// a player). Only a program run from this layout updates itself; a package manager's install or
-// a build tree does not match it. Pure path reading, any thread.
+// <root>/current names the one that runs. On Linux root is ~/.local/share/hollowmere and
+// `current` a symbolic link to versions/<version>; on Windows root is
+// %LOCALAPPDATA%\Programs\Hollowmere and `current` a small text file holding the version's folder
+// name (a user may make no links there), which the starter root\hollowmere-cli.exe reads to run
+// that version, so a running program is never replaced. Only a program run from this layout
+// updates itself; a package manager's install or a build tree does not match it. How `current`
+// is kept is each system's (bundle_current_posix.cpp, bundle_current_windows.cpp). Any thread.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "base/result.hpp"
 
 namespace hm {
 
@@ -17,14 +24,28 @@ struct BundleLayout {
 
   [[nodiscard]] std::filesystem::path versions() const { return root / "versions"; }
   [[nodiscard]] std::filesystem::path current() const { return root / "current"; }
-  // The same program in the version `current` points at (where a restart starts).
-  [[nodiscard]] std::filesystem::path current_program() const {
-    return current() / program_relative;
-  }
 };
 
 // The layout `program` (a resolved path, as self_path gives) runs from, when it is one: the
-// program lies below <root>/versions/<version>/ and <root>/current is a symbolic link.
+// program lies below <root>/versions/<version>/ and <root>/current is a symbolic link (Linux) or
+// a plain file (Windows).
 std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& program);
+
+// Whether `name` can be a version folder's name: dotted numbers ("0.5.4"), so never empty, "."
+// or "..", and never a path.
+bool is_version_folder_name(std::string_view name);
+
+// The version folder `current` names: the last part of the link's target, or the marker file's
+// one line; nothing when that is no version folder name (or `current` cannot be read).
+std::optional<std::string> current_version(const BundleLayout& layout);
+
+// The same program in the version `current` names (where a restart starts); nothing when
+// `current` names no version.
+std::optional<std::filesystem::path> current_program(const BundleLayout& layout);
+
+// A new `current` naming versions/<version>, made beside it for one rename over it: the link
+// ".current-<version>" (Linux) or the marker file "current.new" written through to the disk
+// (Windows). Its path; the error (code disk) says what could not be made.
+Result<std::filesystem::path> make_current(const BundleLayout& layout, std::string_view version);
 
 }  // namespace hm

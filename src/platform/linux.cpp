@@ -168,7 +168,7 @@ Result<void> LinuxPlatform::restart_now(char** argv) {
   }
   // A bundle install starts the version `current` points at now, which a self-update switched.
   const auto layout = bundle_layout_of(*self);
-  const std::filesystem::path program = layout ? layout->current_program() : *self;
+  const std::filesystem::path program = layout ? current_program(*layout).value_or(*self) : *self;
   ::execv(program.c_str(), argv);
   return fail("Не удалось перезапустить лаунчер: " + errno_text(errno));
 }

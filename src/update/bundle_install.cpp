@@ -84,16 +84,11 @@ Result<void> install_bundle(Platform& platform, const BundleLayout& layout, cons
 
 Result<void> switch_current(Platform& platform, const BundleLayout& layout,
                             std::string_view version) {
-  // A new link under a temporary name renamed over `current`.
-  const std::string name(version);
-  const fs::path link = layout.root / (".current-" + name);
-  std::error_code error;
-  fs::remove(link, error);
-  fs::create_directory_symlink(fs::path("versions") / name, link, error);
-  if (error) {
-    return fail(disk_error("создать ссылку", link, error));
+  auto made = make_current(layout, version);
+  if (!made) {
+    return forward(std::move(made));
   }
-  return platform.replace_file(layout.current(), link);
+  return platform.replace_file(layout.current(), *made);
 }
 
 }  // namespace hm

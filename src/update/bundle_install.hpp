@@ -20,7 +20,7 @@ Result<void> install_bundle(Platform& platform, const BundleLayout& layout,
                             const std::filesystem::path& package, std::string_view version,
                             const UnpackLimits& limits = {});
 
-// Points `current` at versions/<version> in one rename (readers see the old or the new link).
+// Points `current` at versions/<version> in one rename (readers see the old or the new one).
 Result<void> switch_current(Platform& platform, const BundleLayout& layout,
                             std::string_view version);
 

@@ -49,17 +49,17 @@ bool passes(Platform& platform, const fs::path& mark, const fs::path& program,
 Result<FirstStart> watch_first_start(Platform& platform, const BundleLayout& kept,
                                      const std::vector<std::string>& args,
                                      const StartClock& clock) {
-  std::error_code error;
-  const std::string version = fs::read_symlink(kept.current(), error).filename().string();
-  // Only a version folder of its own is tried, and removed if it fails: a link bent to name
+  // Only a version folder of its own is tried, and removed if it fails: a `current` bent to name
   // versions/ itself ("versions/", "versions/..") must not take every version with it.
-  const bool own_folder = !version.empty() && version != "." && version != "..";
-  if (error || !own_folder || version == kept.version) {
+  const auto named = current_version(kept);
+  if (!named || *named == kept.version) {
     return FirstStart::kKeptStarts;  // nothing new to try: the kept version starts again
   }
+  const std::string version = *named;
   const fs::path mark = started_mark(kept, version);
+  std::error_code error;
   fs::remove(mark, error);
-  if (passes(platform, mark, kept.current_program(), args, clock)) {
+  if (passes(platform, mark, *current_program(kept), args, clock)) {
     return FirstStart::kNewRuns;
   }
   if (auto back = switch_current(platform, kept, kept.version); !back) {

@@ -19,6 +19,7 @@
 #include "base/safe_path.hpp"
 #include "base/system_error.hpp"
 #include "base/unicode.hpp"
+#include "base/utf8_path.hpp"
 
 namespace hm {
 
@@ -274,7 +275,7 @@ Result<Directory> read_directory(Archive& archive, const UnpackLimits& limits) {
 }
 
 Error write_failure(const fs::path& path, std::string_view why) {
-  return {ErrorCode::kDisk, "не удалось записать " + path.string() + ": " + std::string(why)};
+  return {ErrorCode::kDisk, "не удалось записать " + path_to_utf8(path) + ": " + std::string(why)};
 }
 
 class Extractor {
@@ -284,12 +285,12 @@ class Extractor {
 
   Result<void> run() {
     for (const auto& entry : directory_.entries) {
-      const fs::path target = into_ / fs::path(entry.name);
+      const fs::path target = into_ / path_from_utf8(entry.name);
       std::error_code error;
       fs::create_directories(entry.folder ? target : target.parent_path(), error);
       if (error) {
         return fail(ErrorCode::kDisk,
-                    "не удалось создать " + target.string() + ": " + system_error_text(error));
+                    "не удалось создать " + path_to_utf8(target) + ": " + system_error_text(error));
       }
       if (!entry.folder) {
         if (auto written = write_file(entry, target); !written) {

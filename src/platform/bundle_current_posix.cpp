@@ -1,0 +1,39 @@
+// `current` on Linux: the symbolic link versions/<version>, replaced by a new link renamed over
+// it (readers see the old link or the new one).
+#include "base/system_error.hpp"
+#include "base/utf8_path.hpp"
+#include "platform/bundle_current.hpp"
+#include "platform/bundle_layout.hpp"
+
+namespace hm {
+
+namespace fs = std::filesystem;
+
+bool is_current_of_a_bundle(const fs::path& current) {
+  std::error_code error;
+  return fs::is_symlink(current, error);
+}
+
+std::optional<std::string> version_named_by_current(const fs::path& current) {
+  std::error_code error;
+  const fs::path target = fs::read_symlink(current, error);
+  if (error) {
+    return std::nullopt;
+  }
+  return path_to_utf8(target.filename());
+}
+
+Result<fs::path> make_current(const BundleLayout& layout, std::string_view version) {
+  const std::string name(version);
+  const fs::path link = layout.root / (".current-" + name);
+  std::error_code error;
+  fs::remove(link, error);
+  fs::create_directory_symlink(fs::path("versions") / name, link, error);
+  if (error) {
+    return fail(ErrorCode::kDisk, "не удалось создать ссылку " + path_to_utf8(link) + ": " +
+                                      system_error_text(error));
+  }
+  return link;
+}
+
+}  // namespace hm
