@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "base/utf8_path.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip.hpp"
 #include "update/zip_unpack.hpp"
@@ -52,10 +53,11 @@ TEST_F(ZipUnpackTest, UnpacksFoldersAndStoredAndDeflatedFilesAsArchiversWriteThe
           .file("hollowmere-0.6.0/share/Прочти меня.txt", std::string(100'000, 'a')));
   ASSERT_TRUE(unpacked) << unpacked.error().text;
   const fs::path top = into() / "hollowmere-0.6.0";
-  EXPECT_EQ(test::read_file(top / "hollowmere-cli.exe"), big);
+  EXPECT_TRUE(test::read_file(top / "hollowmere-cli.exe") == big);
   EXPECT_EQ(test::read_file(top / "libgcrypt-20.dll"), "stored");
   EXPECT_EQ(test::read_file(top / "empty.txt"), "");
-  EXPECT_EQ(test::read_file(top / "share/Прочти меня.txt"), std::string(100'000, 'a'));
+  EXPECT_TRUE(test::read_file(top / path_from_utf8("share/Прочти меня.txt")) ==
+              std::string(100'000, 'a'));
 }
 
 TEST_F(ZipUnpackTest, RefusesWhatCouldLeaveTheFolderOrSurpriseTheInstaller) {
