@@ -211,12 +211,14 @@ Result<void> check_places(const std::vector<Entry>& entries) {
       return fail(package_refusal("имя «" + shown(entry.name) + "» повторяется."));
     }
     (entry.folder ? folders : files).insert(key);
-    for (auto slash = key.find('/'); slash != std::string::npos; slash = key.find('/', slash + 1)) {
-      const std::string parent = key.substr(0, slash);
-      if (files.contains(parent)) {
+    for (auto slash = entry.name.find('/'); slash != std::string::npos;
+         slash = entry.name.find('/', slash + 1)) {
+      const std::string parent = entry.name.substr(0, slash);
+      const std::string parent_key = parent;
+      if (files.contains(parent_key)) {
         return fail(package_refusal("имя «" + shown(parent) + "» повторяется."));
       }
-      folders.insert(parent);
+      folders.insert(parent_key);
     }
   }
   return ok();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 
+#include "base/utf8_path.hpp"
 #include "platform/system_platform.hpp"
 #include "support/tar_gz.hpp"
 #include "support/temp_dir.hpp"
@@ -116,14 +117,16 @@ TEST_F(BundleInstallTest, AFailedInstallLeavesCurrentAndTheInstalledVersionAlone
     std::string reason;
   };
   const std::string refused = "пакет обновления повреждён или опасен: ";
+  // The program's place as the system writes it ("bin\\hollowmere" on Windows).
+  const std::string no_program =
+      "в пакете нет программы " + path_to_utf8(fs::path("bin") / "hollowmere") + ".";
   const std::vector<Case> cases{
       {"no program",
        {{"hollowmere-0.6.0/bin/other", "x"}},
        "в пакете нет программы bin/hollowmere."},
       {"program is a link",
        {{"bin/real", "x"}, {"bin/hollowmere", "real", true}},
-       kZipPackages ? refused + "запись «bin/hollowmere» — ссылка."
-                    : "в пакете нет программы bin/hollowmere."},
+       kZipPackages ? refused + "запись «bin/hollowmere» — ссылка." : no_program},
       {"unsafe entry",
        {{"bin/hollowmere", "x"}, {"/etc/evil", "x"}},
        refused + "недопустимое имя «/etc/evil»."},
