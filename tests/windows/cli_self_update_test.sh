@@ -122,5 +122,5 @@ served=$work/realm/download/hollowmere-0.7.0-windows-x86_64.zip
 byte=$(od -An -tu1 -j100 -N1 "$served" | tr -d ' ')
 printf "\\$(printf %03o $((byte ^ 1)))" | dd of="$served" bs=1 seek=100 conv=notrunc status=none
 refuse "changed after signing" 1
-publish 0.5.9 ours
+publish 0.0.1 ours  # older than any build of this tree
 refuse "an older version" 0

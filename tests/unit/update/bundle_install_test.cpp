@@ -10,7 +10,6 @@
 #include <fstream>
 #include <map>
 
-#include "base/utf8_path.hpp"
 #include "platform/system_platform.hpp"
 #include "support/tar_gz.hpp"
 #include "support/temp_dir.hpp"
@@ -53,7 +52,7 @@ struct Entry {
 class BundleInstallTest : public testing::Test {
  protected:
   BundleInstallTest() {
-    temp_.write("hollowmere/versions/0.5.4/bin/hollowmere", "old");
+    temp_.write("hollowmere/versions/0.5.4/hollowmere-cli", "old");
     temp_.write("hollowmere/versions/0.5.4/share/page.html", "<p>old</p>");
     auto current = switch_current(*platform_, layout_, "0.5.4");
     EXPECT_TRUE(current) << current.error().text;
@@ -77,31 +76,35 @@ class BundleInstallTest : public testing::Test {
       }
       tar.write(package);
     }
-    const auto running = bundle_layout_of(root() / "versions/0.5.4/bin/hollowmere");
+    const auto running = bundle_layout_of(root() / "versions/0.5.4/hollowmere-cli");
     EXPECT_TRUE(running);
     return install_bundle(*platform_, *running, package, "0.6.0");
   }
 
   test::TempDir temp_;
   std::unique_ptr<SystemPlatform> platform_ = make_system_platform({});
-  const BundleLayout layout_{root(), "0.5.4", "bin/hollowmere"};
+  const BundleLayout layout_{root(), "0.5.4", "hollowmere-cli"};
   std::map<std::string, std::string> installed_;
 };
 
 TEST_F(BundleInstallTest, SwitchesCurrentToTheNewVersionAndKeepsTheOldOneWhileItRuns) {
   for (const auto& [name, package] :
-       {std::pair{"top folder", std::vector<Entry>{{"hollowmere-0.6.0/bin/hollowmere", "new"}}},
-        std::pair{"flat", std::vector<Entry>{{"bin/hollowmere", "new"}}}}) {
+       {std::pair{"top folder",
+                  std::vector<Entry>{{"hollowmere-0.6.0/hollowmere-cli", "new"},
+                                     {"hollowmere-0.6.0/share/page.html", "<p>new</p>"}}},
+        std::pair{"flat", std::vector<Entry>{{"hollowmere-cli", "new"},
+                                             {"share/page.html", "<p>new</p>"}}}}) {
     SCOPED_TRACE(name);
     fs::remove_all(root() / "versions/0.6.0");
     // Windows replaces no open file: the running program must stay where it is.
-    std::ifstream running(root() / "versions/0.5.4/bin/hollowmere");
+    std::ifstream running(root() / "versions/0.5.4/hollowmere-cli");
     auto installed = install(package);
     ASSERT_TRUE(installed) << installed.error().text;
     EXPECT_EQ(current_version(layout_), "0.6.0");
-    EXPECT_EQ(current_program(layout_), root() / "versions/0.6.0/bin/hollowmere");
-    EXPECT_EQ(test::read_file(root() / "versions/0.6.0/bin/hollowmere"), "new");
-    EXPECT_EQ(test::read_file(root() / "versions/0.5.4/bin/hollowmere"), "old");
+    EXPECT_EQ(current_program(layout_), root() / "versions/0.6.0/hollowmere-cli");
+    EXPECT_EQ(test::read_file(root() / "versions/0.6.0/hollowmere-cli"), "new");
+    EXPECT_EQ(test::read_file(root() / "versions/0.5.4/hollowmere-cli"), "old");
+    EXPECT_EQ(test::read_file(root() / "versions/0.6.0/share/page.html"), "<p>new</p>");
     // No package, staging folder or half-made `current` is left.
     EXPECT_EQ(names_in(root()), (std::vector<std::string>{"current", "versions"}));
   }
@@ -117,18 +120,14 @@ TEST_F(BundleInstallTest, AFailedInstallLeavesCurrentAndTheInstalledVersionAlone
     std::string reason;
   };
   const std::string refused = "пакет обновления повреждён или опасен: ";
-  // The program's place as the system writes it ("bin\\hollowmere" on Windows).
-  const std::string no_program =
-      "в пакете нет программы " + path_to_utf8(fs::path("bin") / "hollowmere") + ".";
   const std::vector<Case> cases{
-      {"no program",
-       {{"hollowmere-0.6.0/bin/other", "x"}},
-       "в пакете нет программы bin/hollowmere."},
+      {"no program", {{"hollowmere-0.6.0/other", "x"}}, "в пакете нет программы hollowmere-cli."},
       {"program is a link",
-       {{"bin/real", "x"}, {"bin/hollowmere", "real", true}},
-       kZipPackages ? refused + "запись «bin/hollowmere» — ссылка." : no_program},
+       {{"real", "x"}, {"hollowmere-cli", "real", true}},
+       kZipPackages ? refused + "запись «hollowmere-cli» — ссылка."
+                    : "в пакете нет программы hollowmere-cli."},
       {"unsafe entry",
-       {{"bin/hollowmere", "x"}, {"/etc/evil", "x"}},
+       {{"hollowmere-cli", "x"}, {"/etc/evil", "x"}},
        refused + "недопустимое имя «/etc/evil»."},
   };
   for (const auto& c : cases) {
