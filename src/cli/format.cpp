@@ -202,6 +202,23 @@ bool holds(const Json& when, const Json& status, std::string_view last_run, bool
   return true;
 }
 
+// The timeline entry of the current phase, when the document names one that is listed.
+std::optional<Json> current_phase(const Json& answer) {
+  const Json phase = answer.value("phase", Json());
+  const Json current = phase.is_object() ? phase.value("current", Json()) : Json();
+  const Json timeline = phase.is_object() ? phase.value("timeline", Json()) : Json();
+  if (!current.is_string() || current.get_ref<const std::string&>().empty() ||
+      !timeline.is_array()) {
+    return std::nullopt;
+  }
+  for (const auto& entry : timeline) {
+    if (entry.is_object() && entry.value("id", Json()) == current) {
+      return entry;
+    }
+  }
+  return std::nullopt;
+}
+
 bool given(const Json& value) {
   return !value.is_null() && !(value.is_string() && value.get_ref<const std::string&>().empty());
 }
@@ -327,9 +344,11 @@ std::string date_time(const Json& stamp) {
   const sys_days local_day = floor<days>(local);
   const year_month_day shown{local_day};
   const hh_mm_ss clock{local - local_day};
-  char time[8];
-  std::snprintf(time, sizeof time, "%02d:%02d", static_cast<int>(clock.hours().count()),
-                static_cast<int>(clock.minutes().count()));
+  auto two_digits = [](auto n) {
+    std::string text = std::to_string(n.count());
+    return text.size() < 2 ? "0" + text : text;
+  };
+  const std::string time = two_digits(clock.hours()) + ":" + two_digits(clock.minutes());
   const Json& months = words({"dates", "months"});
   const auto month_index = static_cast<unsigned>(shown.month()) - 1;
   const std::string month_name = months.is_array() && month_index < months.size()
@@ -472,12 +491,7 @@ ClientView client_view(const Json& status, std::string_view last_run, bool outda
   };
   ClientView view;
   view.state = word({"client", "states", text_of(chosen.value("state", Json()))});
-  view.action = text_of(chosen.value("action", Json()));
-  view.verb = word({"client", "verbs", text_of(chosen.value("verb", Json()))});
   view.meter = text_of(chosen.value("meter", Json()));
-  view.good = flag("good");
-  view.quiet = flag("quiet");
-  view.disabled = flag("disabled");
   if (flag("note")) {
     view.note = text_of(fact("client_note"));
   }
@@ -501,55 +515,37 @@ OnDisk paused_on_disk(const Json& status) {
 }
 
 RealmView realm_view(const Json& answer, std::string_view failure_code) {
-  const bool known = answer.is_object();
   RealmView view;
+  const bool known = answer.is_object();
   view.state = !known ? "unknown" : answer.value("online", Json()) == Json(true) ? "up" : "down";
-  const bool site_error = !known && failure_code == "server";
-  view.up = view.state == "up";
-  const Json phase = known ? answer.value("phase", Json()) : Json();
-  const Json timeline = phase.is_object() ? phase.value("timeline", Json()) : Json();
-  const Json current = phase.is_object() ? phase.value("current", Json()) : Json();
-  view.phase_id = current.is_string() ? current.get<std::string>() : "";
-  std::optional<Json> entry;
-  if (!view.phase_id.empty() && timeline.is_array()) {
-    for (const auto& p : timeline) {
-      if (p.is_object() && p.value("id", Json()) == current) {
-        entry = p;
-        break;
-      }
-    }
-  }
-  const Json title = entry ? entry->value("title", Json()) : Json();
-  const Json cap = entry ? entry->value("cap", Json()) : Json();
-  view.phase_title = given(title) ? text_of(title) : unknown();
-  view.cap = given(cap) ? fill(word({"realm", "cap"}), {{"cap", text_of(cap)}}) : unknown();
-  if (view.up) {
-    const std::int64_t players = count_of(answer.value("players", Json()));
-    const std::int64_t bots = count_of(answer.value("bots", Json()));
-    view.summary = fill(word({"realm", "summary"}),
-                        {{"players", std::to_string(players)},
-                         {"playersNoun", std::string(plural(players, words({"realm", "players"})))},
-                         {"bots", std::to_string(bots)},
-                         {"botsNoun", std::string(plural(bots, words({"realm", "bots"})))}});
-    if (entry) {
-      view.summary =
-          fill(word({"realm", "summaryWithPhase"}),
-               {{"summary", view.summary}, {"phase", view.phase_title}, {"cap", view.cap}});
-    }
-    view.players = std::to_string(players);
-    view.bots = std::to_string(bots);
-    if (Json since = answer.value("since", Json());
-        given(since) && since != Json(false) && since != Json(0)) {
-      view.since = fill(word({"realm", "since"}), {{"date", date_time(since)}});
-    }
-  } else {
-    view.players = unknown();
-    view.bots = unknown();
-  }
-  view.title = word({"realm", "titles", site_error ? "siteError" : view.state});
-  const std::string_view note = word({"realm", "notes", site_error ? "siteError" : view.state});
-  if (!note.empty()) {
+  const std::string told = !known && failure_code == "server" ? "siteError" : view.state;
+  view.title = word({"realm", "titles", told});
+  if (std::string_view note = word({"realm", "notes", told}); !note.empty()) {
     view.note = std::string(note);
+  }
+  if (view.state != "up") {
+    return view;
+  }
+  const std::int64_t players = count_of(answer.value("players", Json()));
+  const std::int64_t bots = count_of(answer.value("bots", Json()));
+  view.summary = fill(word({"realm", "summary"}),
+                      {{"players", std::to_string(players)},
+                       {"playersNoun", std::string(plural(players, words({"realm", "players"})))},
+                       {"bots", std::to_string(bots)},
+                       {"botsNoun", std::string(plural(bots, words({"realm", "bots"})))}});
+  if (auto entry = current_phase(answer)) {
+    const Json title = entry->value("title", Json());
+    const Json cap = entry->value("cap", Json());
+    view.summary = fill(
+        word({"realm", "summaryWithPhase"}),
+        {{"summary", view.summary},
+         {"phase", given(title) ? text_of(title) : unknown()},
+         {"cap", given(cap) ? fill(word({"realm", "cap"}), {{"cap", text_of(cap)}}) : unknown()}});
+  }
+  // As the page's `answer.since ?`: any value but null, false, 0 and "".
+  if (Json since = answer.value("since", Json());
+      given(since) && since != Json(false) && since != Json(0)) {
+    view.since = fill(word({"realm", "since"}), {{"date", date_time(since)}});
   }
   return view;
 }

@@ -64,16 +64,11 @@ std::string update_line(const UpdateProgress& event);
 std::string gigabytes_of(std::uint64_t done, std::uint64_t total);
 
 // The client block drawn from a status record: the first row of words.json's client rows that
-// holds (clientView). `download` names the terminal's sentence for what `download` would do,
-// `session` whether it needs one.
+// holds (clientView), with the members the terminal shows. `download` names the terminal's
+// sentence for what `download` would do, `session` whether that needs one.
 struct ClientView {
   std::string state;
-  std::string action;
-  std::string verb;
   std::string meter;
-  bool good = false;
-  bool quiet = false;
-  bool disabled = false;
   std::optional<std::string> note;
   bool foreign = false;
   std::string download;
@@ -88,19 +83,13 @@ struct OnDisk {
 };
 OnDisk paused_on_disk(const Json& status);
 
-// The realm block from the site's status document (realmView); `failure_code` is "server" when
-// the site answered with an error.
+// The realm block from the site's status document (realmView), with the members the terminal
+// shows; `failure_code` is "server" when the site answered with an error.
 struct RealmView {
   std::string state;
   std::string title;
-  bool up = false;
-  std::string players;
-  std::string bots;
-  std::string since;
-  std::string phase_id;
-  std::string phase_title;
-  std::string cap;
   std::string summary;
+  std::string since;
   std::optional<std::string> note;
 };
 RealmView realm_view(const Json& answer, std::string_view failure_code = "");
