@@ -3,6 +3,7 @@
 
 #include "cli/format.hpp"
 #include "cli/printable.hpp"
+#include "cli/progress_line.hpp"
 #include "cli/words.hpp"
 
 namespace hm::cli {
@@ -11,18 +12,10 @@ namespace {
 
 constexpr std::size_t kLabelWidth = 12;  // characters, so that the values start in one column
 
-std::size_t characters(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) {
-    count += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
-  }
-  return count;
-}
-
 // A label padded to kLabelWidth characters, then its value.
 std::string row(std::string_view label, std::string_view value) {
   std::string line(label);
-  for (std::size_t shown = characters(label); shown < kLabelWidth; ++shown) {
+  for (std::size_t shown = character_count(label); shown < kLabelWidth; ++shown) {
     line += ' ';
   }
   line += value;
