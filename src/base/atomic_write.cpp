@@ -27,7 +27,7 @@ int create_temporary(const std::filesystem::path& target, unsigned mode, std::st
   static std::atomic<unsigned> counter{0};
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+    name = target.native() + ".tmp-" + std::to_string(::getpid()) + "-" +
            std::to_string(counter.fetch_add(1)) + "-" + std::to_string(random());
     int fd =
         ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));

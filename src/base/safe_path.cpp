@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
 #include "base/unicode.hpp"
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Error link_error(const fs::path& path) {
-  return {ErrorCode::kDisk, "«" + escape_control_characters(path.string()) +
+  return {ErrorCode::kDisk, "«" + escape_control_characters(utf8_from_path(path)) +
                                 "» — символическая ссылка, а через ссылки лаунчер ничего не "
                                 "пишет и не удаляет"};
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/path_text.hpp"
+
 namespace hm::cli {
 
 namespace {
@@ -79,10 +81,10 @@ std::optional<std::filesystem::path> ask_folder(const std::string& title) {
   if (line->starts_with("~/")) {
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') {
-      return std::filesystem::path(home) / line->substr(2);
+      return path_from_utf8(home) / path_from_utf8(line->substr(2));
     }
   }
-  return std::filesystem::path(*line);
+  return path_from_utf8(*line);
 }
 
 std::optional<std::string> ask_password() {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/path_text.hpp"
 #include "base/safe_path.hpp"
 #include "base/system_error.hpp"
 #include "core/config.hpp"
@@ -144,7 +145,7 @@ Result<FolderJobLock> FolderJobLock::take(const fs::path& client_dir, FolderJob 
   auto opened = open_lock_file(client_dir, "job.lock");
   if (!opened) {
     return fail(ErrorCode::kDisk, "Не удалось открыть " +
-                                      (hidden_dir(client_dir) / "job.lock").string() + ": " +
+                                      utf8_from_path(hidden_dir(client_dir) / "job.lock") + ": " +
                                       opened.error().text);
   }
   const int fd = *opened;
