@@ -1,5 +1,4 @@
-// The safe client-relative name rule, and link-refusing file operations with POSIX calls
-// (openat with O_NOFOLLOW, mkdirat, lstat).
+// Link-refusing file operations with POSIX calls (openat with O_NOFOLLOW, mkdirat, lstat).
 #include "base/safe_path.hpp"
 
 #include <fcntl.h>
@@ -32,9 +31,9 @@ Error system_error(int error) {
 }
 
 Error outside_error(const fs::path& root, const fs::path& path) {
-  return {ErrorCode::kDisk, "путь «" + escape_control_characters(path.string()) +
+  return {ErrorCode::kDisk, "путь «" + escape_control_characters(utf8_from_path(path)) +
                                 "» ведёт за пределы папки «" +
-                                escape_control_characters(root.string()) + "»"};
+                                escape_control_characters(utf8_from_path(root)) + "»"};
 }
 
 // The names from below `root` down to `path`; none when `path` is `root`, nullopt when it does
@@ -87,25 +86,6 @@ class Descriptor {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 }  // namespace
-
-bool safe_relative_path(std::string_view name) {
-  if (name.empty() || name.find_first_of("\\:") != std::string_view::npos ||
-      has_control_character(name)) {
-    return false;
-  }
-  std::size_t start = 0;
-  while (true) {
-    std::size_t slash = name.find('/', start);
-    std::string_view component = name.substr(start, slash - start);
-    if (component.empty() || component == "." || component == "..") {
-      return false;
-    }
-    if (slash == std::string_view::npos) {
-      return true;
-    }
-    start = slash + 1;
-  }
-}
 
 Result<void> check_no_links(const fs::path& root, const fs::path& path) {
   auto names = names_below(root, path);
