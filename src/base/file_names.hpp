@@ -8,15 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/build_identity.hpp"
+
 namespace hm {
 
 enum class NameSystem { kLinux, kWindows };
 
-#ifdef _WIN32
-inline constexpr NameSystem kThisSystem = NameSystem::kWindows;
-#else
-inline constexpr NameSystem kThisSystem = NameSystem::kLinux;
-#endif
+inline constexpr NameSystem kThisSystem =
+    build::kForWindows ? NameSystem::kWindows : NameSystem::kLinux;
 
 // True when `name` is a forward-slash path that stays inside the folder it is joined to: not
 // empty, no leading "/", no empty, "." or ".." component, no "\" or ":" anywhere (either would

@@ -3,7 +3,8 @@
 // manifests, the player's sentences); the system names files in its own form: bytes on Linux,
 // UTF-16 on Windows, where path(std::string) and path::string() would read and write the bytes in
 // the ANSI code page and turn "Игры" or "Grüße" into another name. Every string that becomes a
-// path, and every path that becomes text, goes through these two. Pure; any thread.
+// path, and every path that becomes text, goes through these two (path_text_posix.cpp,
+// path_text_windows.cpp). Pure; any thread.
 #pragma once
 
 #include <filesystem>
