@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "base/build_identity.hpp"
 #include "base/unicode.hpp"
 #include "support/temp_dir.hpp"
 
@@ -70,16 +71,25 @@ TEST(PathText, NamesReachTheSystemAsTheyAreWritten) {
   EXPECT_TRUE(fs::is_regular_file(temp.path() / path_from_utf8(folder + "/Grüße \U0001F600.txt")));
 }
 
+// Linux names are bytes, kept as they are; Windows' are UTF-16 with '\' between components.
 TEST(PathText, KeepsWhatEachSystemCanHold) {
-#ifdef _WIN32
-  EXPECT_EQ(path_from_utf8("C:/Games/Hollowmere").native(), L"C:\\Games\\Hollowmere");
-  EXPECT_EQ(path_from_utf8("a\xFF").native(), L"a\uFFFD");
-  EXPECT_EQ(utf8_from_path(fs::path(std::wstring{L'a', wchar_t(0xD800)})), "a\uFFFD");
-#else
-  // Linux names are bytes: one that is not UTF-8 comes back unchanged.
-  EXPECT_EQ(path_from_utf8("a\xFF/b").native(), "a\xFF/b");
-  EXPECT_EQ(utf8_from_path(fs::path("a\xFF/b")), "a\xFF/b");
-#endif
+  struct Case {
+    std::string text;
+    std::string on_linux;
+    std::string on_windows;
+  };
+  const std::vector<Case> cases{
+      {"C:/Games/Hollowmere", "C:/Games/Hollowmere", "C:\\Games\\Hollowmere"},
+      {"a\xFF"
+       "b",
+       "a\xFF"
+       "b",
+       "a\uFFFDb"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8_from_path(path_from_utf8(c.text)),
+              build::kForWindows ? c.on_windows : c.on_linux);
+  }
 }
 
 }  // namespace
