@@ -56,8 +56,8 @@ char32_t upper_case(char32_t c) {
       in(0x430, 0x44F) || in(0xFF41, 0xFF5A)) {
     return c - 0x20;
   }
-  // Pairs with the capital first: Ā ā … Ķ ķ, Ŋ ŋ … Ŷ ŷ, Ѡ ѡ … Ҁ ҁ, Ҋ ҋ … Ҿ ҿ, Ӑ ӑ …
-  // Ԯ ԯ.
+  // Pairs with the capital first: Ā ā … Ķ ķ, Ŋ ŋ … Ŷ ŷ,
+  // Ѡ ѡ … Ҁ ҁ, Ҋ ҋ … Ҿ ҿ, Ӑ ӑ … Ԯ ԯ.
   if (odd && (in(0x100, 0x12F) || in(0x132, 0x137) || in(0x14A, 0x177) || in(0x460, 0x481) ||
               in(0x48A, 0x4BF) || in(0x4D0, 0x52F))) {
     return c - 1;
