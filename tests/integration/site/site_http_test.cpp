@@ -186,7 +186,7 @@ TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
   faults().add(test::fault_on("/api/news", [&](auto& f) { f.redirect_to = server().origin(); }));
   const std::pair<const char*, std::string> cases[] = {
       {"/api/status", "Ошибка сети: адрес не по протоколу https ("},
-      {"/api/news", "Ошибка сети: слишком много перенаправлений (Maximum (10) redirects followed)"},
+      {"/api/news", "Ошибка сети: слишком много перенаправлений (больше 10)"},
   };
   for (const auto& [path, start] : cases) {
     auto result = get_json(context(), path);
@@ -220,6 +220,23 @@ TEST_F(SiteHttp, TheTokenStaysWithTheSiteOrigin) {
   const auto elsewhere = other->faults().requests_to("/api/news");
   ASSERT_EQ(elsewhere.size(), 1U);
   EXPECT_EQ(elsewhere.front().header("Authorization"), std::nullopt);
+}
+
+// A 302 after a POST asks for the new address with GET, without the body, as browsers do.
+TEST_F(SiteHttp, APostRedirectedBy302IsAskedForAgainWithGet) {
+  auto other = start_server();
+  ASSERT_NE(other, nullptr);
+  faults().add(
+      test::fault_on("/api/launcher/login", [&](auto& f) { f.redirect_to = other->origin(); }));
+  auto client = http_client(context());
+  ASSERT_TRUE(client) << client.error().text;
+  auto reply = client->send(json_post_request(server().origin() + "/api/launcher/login",
+                                              Json{{"username", "demo"}, {"password", "demo"}}));
+  ASSERT_TRUE(reply) << reply.error().description;
+  const auto followed = other->faults().requests_to("/api/launcher/login");
+  ASSERT_EQ(followed.size(), 1U);
+  EXPECT_EQ(followed.front().method, "GET");
+  EXPECT_EQ(followed.front().header("Content-Type"), std::nullopt);
 }
 
 TEST_F(SiteHttp, AStreamStopsWhenItsHandlerSaysSo) {
