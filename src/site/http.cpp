@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/unicode.hpp"
 #include "site/http_transport.hpp"
+#include "site/transport_causes.hpp"
 
 namespace hm {
 
@@ -38,8 +39,9 @@ TransportError other_failure(std::string description) {
 
 TransportError address_failure(UrlProblem problem, std::string_view address) {
   const std::string quoted = " (" + escape_control_characters(address) + ")";
-  return other_failure(problem == UrlProblem::kNotHttps ? "адрес не по протоколу https" + quoted
-                                                        : "неверный адрес" + quoted);
+  return other_failure(
+      std::string(problem == UrlProblem::kNotHttps ? cause::kNotHttps : cause::kBadAddress) +
+      quoted);
 }
 
 bool is_redirect(long status) {
@@ -171,8 +173,9 @@ HttpResult<HttpReplyHead> HttpClient::stream(const HttpRequest& request, const H
             return on_head(reply);
           }
           if (redirects == kMaxRedirects) {
-            next = std::unexpected(other_failure("слишком много перенаправлений (больше " +
-                                                 std::to_string(kMaxRedirects) + ")"));
+            next =
+                std::unexpected(other_failure(std::string(cause::kTooManyRedirects) + " (больше " +
+                                              std::to_string(kMaxRedirects) + ")"));
           } else {
             next = redirected(hop, *url, reply.status, *location);
           }

@@ -22,6 +22,7 @@
 #include "platform/socket_buffer.hpp"
 #include "site/curl_failure.hpp"
 #include "site/http_transport.hpp"
+#include "site/transport_causes.hpp"
 
 namespace hm {
 
@@ -265,7 +266,7 @@ HttpResult<HttpReplyHead> CurlTransport::exchange(const HttpRequest& request, co
     curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
     if (extended == nullptr) {
       return std::unexpected(
-          TransportError{TransportFailure::kOther, "не хватает памяти", std::nullopt});
+          TransportError{TransportFailure::kOther, std::string(cause::kOutOfMemory), std::nullopt});
     }
     static_cast<void>(headers.release());
     headers.reset(extended);
