@@ -79,6 +79,23 @@ HttpResult<HttpRequest> redirected(const HttpRequest& request, const HttpsUrl& f
 
 }  // namespace
 
+TransportError stopped_failure() {
+  return {TransportFailure::kAborted, "передача остановлена", std::nullopt};
+}
+
+TransportError unconnected_failure(std::chrono::milliseconds connect_timeout) {
+  return {TransportFailure::kNoConnection,
+          std::string(cause::kCannotConnect) + " (нет соединения за " +
+              std::to_string(connect_timeout.count()) + " мс)",
+          std::nullopt};
+}
+
+TransportError stalled_failure(std::chrono::milliseconds read_timeout) {
+  return {TransportFailure::kNoConnection,
+          "от сервера нет данных дольше " + std::to_string(read_timeout.count()) + " мс",
+          std::nullopt};
+}
+
 void add_reply_header_line(std::vector<HttpHeader>& headers, std::string_view line) {
   if (auto colon = line.find(':'); colon != std::string_view::npos) {
     headers.push_back(

@@ -303,16 +303,10 @@ HttpResult<HttpReplyHead> CurlTransport::exchange(const HttpRequest& request, co
   }
 
   TransportError error;
-  if (transfer.head_delivered) {
-    error.status_before_body = transfer.head.status;
-  }
   if (transfer.aborted) {
-    error.kind = TransportFailure::kAborted;
-    error.description = "передача остановлена";
+    error = stopped_failure();
   } else if (transfer.read_timed_out) {
-    error.kind = TransportFailure::kNoConnection;
-    error.description =
-        "от сервера нет данных дольше " + std::to_string(settings_.read_timeout.count()) + " мс";
+    error = stalled_failure(settings_.read_timeout);
   } else {
     long os_errno = 0;
     curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
@@ -320,6 +314,9 @@ HttpResult<HttpReplyHead> CurlTransport::exchange(const HttpRequest& request, co
                                                   : TransportFailure::kOther;
     error.description =
         curl_failure_text(code, error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
+  }
+  if (transfer.head_delivered) {
+    error.status_before_body = transfer.head.status;
   }
   return std::unexpected(std::move(error));
 }

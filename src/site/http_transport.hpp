@@ -43,6 +43,13 @@ class HttpTransport {
 // The backend's transport with these settings, or the backend's sentence for why there is none.
 Result<std::unique_ptr<HttpTransport>> open_http_transport(const HttpSettings& settings);
 
+// The failures a transport finds by itself, worded alike on every backend: a handler or the stop
+// check ended the request; the connection did not stand within the connection limit; nothing
+// moved for longer than the read limit.
+TransportError stopped_failure();
+TransportError unconnected_failure(std::chrono::milliseconds connect_timeout);
+TransportError stalled_failure(std::chrono::milliseconds read_timeout);
+
 // Adds one header line of a reply ("Name: value", white space around both trimmed, the line break
 // included or not) to `headers`; a line without a colon is skipped.
 void add_reply_header_line(std::vector<HttpHeader>& headers, std::string_view line);
