@@ -1,26 +1,13 @@
-// SHA-256 through OpenSSL's EVP interface (which uses the CPU's SHA extensions when present).
+// What SHA-256 needs beyond the running digest: hex, one-shot digests and whole files.
 #include "base/sha256.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <fstream>
 #include <vector>
-
-#include <openssl/evp.h>
 
 #include "base/system_error.hpp"
 
 namespace hm {
-
-namespace {
-
-// Fetched once: looking the algorithm up per digest costs more than hashing a small file.
-const EVP_MD* sha256_algorithm() {
-  static EVP_MD* algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  return algorithm;
-}
-
-}  // namespace
 
 std::string to_hex(std::span<const unsigned char> bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -32,31 +19,6 @@ std::string to_hex(std::span<const unsigned char> bytes) {
   return text;
 }
 
-void Sha256::Free::operator()(evp_md_ctx_st* context) const {
-  EVP_MD_CTX_free(context);
-}
-
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-  reset();
-}
-
-Sha256::~Sha256() = default;
-
-void Sha256::reset() {
-  EVP_DigestInit_ex(context_.get(), sha256_algorithm(), nullptr);
-}
-
-void Sha256::update(std::string_view bytes) {
-  EVP_DigestUpdate(context_.get(), bytes.data(), bytes.size());
-}
-
-std::string Sha256::finish() {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned length = 0;
-  EVP_DigestFinal_ex(context_.get(), digest, &length);
-  return to_hex({digest, length});
-}
-
 std::string sha256_hex(std::string_view bytes) {
   Sha256 digest;
   digest.update(bytes);
@@ -64,26 +26,22 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 Result<std::string> sha256_file(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  std::ifstream file;
+  // Unbuffered: each 1 MiB read goes straight to the system.
+  file.rdbuf()->pubsetbuf(nullptr, 0);
+  errno = 0;
+  file.open(path, std::ios::binary);
+  if (!file) {
     return fail(errno_text(errno));
   }
-  // Unbuffered: each 1 MiB read goes straight to the system.
-  std::setvbuf(file, nullptr, _IONBF, 0);
   std::vector<char> block(kHashReadBlock);
   Sha256 digest;
-  while (true) {
-    std::size_t got = std::fread(block.data(), 1, block.size(), file);
-    digest.update(std::string_view(block.data(), got));
-    if (got < block.size()) {
-      break;
-    }
+  while (file) {
+    file.read(block.data(), std::ssize(block));
+    digest.update(std::string_view(block.data(), static_cast<std::size_t>(file.gcount())));
   }
-  bool failed = std::ferror(file) != 0;
-  int error = errno;
-  std::fclose(file);
-  if (failed) {
-    return fail(errno_text(error));
+  if (!file.eof()) {
+    return fail(errno_text(errno));
   }
   return digest.finish();
 }

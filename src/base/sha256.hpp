@@ -1,6 +1,7 @@
 // SHA-256 digests as 64 lower-case hexadecimal digits: a running digest fed piece by piece (the
 // fetcher hashes while it writes) and whole-file digests read in 1 MiB blocks. Any thread may
-// call these; one Sha256 object is used by one thread at a time.
+// call these; one Sha256 object is used by one thread at a time. The running digest is OpenSSL's
+// on Linux (sha256_openssl.cpp) and libgcrypt's on Windows (sha256_gcrypt.cpp).
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,6 @@
 #include <string_view>
 
 #include "base/result.hpp"
-
-struct evp_md_ctx_st;
 
 namespace hm {
 
@@ -33,10 +32,11 @@ class Sha256 {
   std::string finish();
 
  private:
+  struct Engine;  // the crypto library's digest state
   struct Free {
-    void operator()(evp_md_ctx_st* context) const;
+    void operator()(Engine* engine) const;
   };
-  std::unique_ptr<evp_md_ctx_st, Free> context_;
+  std::unique_ptr<Engine, Free> engine_;
 };
 
 // Lower-case hex of `bytes`, two digits a byte.

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <openssl/evp.h>
-
 #include "update/base64.hpp"
 
 namespace hm {
@@ -42,22 +40,6 @@ Error unreadable_signature() {
 
 Error bad_signature() {
   return {ErrorCode::kFailed, "подпись пакета не сходится с ключом обновлений."};
-}
-
-bool ed25519_verifies(const std::array<unsigned char, 32>& public_key,
-                      const std::array<unsigned char, 64>& signature, std::string_view message) {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, public_key.data(), public_key.size()),
-      &EVP_PKEY_free);
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
-                                                                  &EVP_MD_CTX_free);
-  if (!key || !context ||
-      EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) {
-    return false;
-  }
-  return EVP_DigestVerify(context.get(), signature.data(), signature.size(),
-                          reinterpret_cast<const unsigned char*>(message.data()),
-                          message.size()) == 1;
 }
 
 }  // namespace
@@ -107,10 +89,6 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
   return signature;
 }
 
-void MinisignVerifier::Free::operator()(evp_md_ctx_st* context) const {
-  EVP_MD_CTX_free(context);
-}
-
 MinisignVerifier::MinisignVerifier(const MinisignKey& key, MinisignSignature signature,
                                    std::uint64_t legacy_limit)
     : key_(key), signature_(std::move(signature)), legacy_limit_(legacy_limit) {}
@@ -132,18 +110,18 @@ Result<MinisignVerifier> MinisignVerifier::start(const MinisignKey& key,
   }
   MinisignVerifier verifier(key, std::move(signature), legacy_limit);
   if (verifier.signature_.prehashed) {
-    verifier.blake2b_.reset(EVP_MD_CTX_new());
-    if (!verifier.blake2b_ ||
-        EVP_DigestInit_ex(verifier.blake2b_.get(), EVP_blake2b512(), nullptr) != 1) {
-      return fail(ErrorCode::kInternal, "не удалось начать проверку подписи.");
+    auto digest = Blake2b512::start();
+    if (!digest) {
+      return forward(std::move(digest));
     }
+    verifier.blake2b_ = std::move(*digest);
   }
   return verifier;
 }
 
 Result<void> MinisignVerifier::update(std::string_view piece) {
   if (signature_.prehashed) {
-    EVP_DigestUpdate(blake2b_.get(), piece.data(), piece.size());
+    blake2b_->update(piece);
     return ok();
   }
   if (legacy_bytes_.size() + piece.size() > legacy_limit_) {
@@ -156,9 +134,7 @@ Result<void> MinisignVerifier::update(std::string_view piece) {
 Result<void> MinisignVerifier::finish() {
   std::string message;
   if (signature_.prehashed) {
-    std::array<unsigned char, 64> digest{};
-    unsigned length = 0;
-    EVP_DigestFinal_ex(blake2b_.get(), digest.data(), &length);
+    const Blake2b512Digest digest = blake2b_->finish();
     message.assign(digest.begin(), digest.end());
   } else {
     message = std::move(legacy_bytes_);

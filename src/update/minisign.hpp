@@ -1,19 +1,18 @@
-// minisign signatures checked with OpenSSL: the updater key (Base64 of a minisign public key
-// file), the signature file's four lines, and a verifier fed the package piece by piece as it
-// arrives. Prehashed signatures ("ED") hash the pieces with BLAKE2b-512 and keep nothing; legacy
-// ones ("Ed") sign the bytes themselves, so the verifier keeps the package in memory up to a limit.
-// The error texts are the player's reasons, meant to follow "Не удалось обновить лаунчер: ".
+// minisign signatures: the updater key (Base64 of a minisign public key file), the signature
+// file's four lines, and a verifier fed the package piece by piece as it arrives. Prehashed
+// signatures ("ED") hash the pieces with BLAKE2b-512 and keep nothing; legacy ones ("Ed") sign
+// the bytes themselves, so the verifier keeps the package in memory up to a limit. The error texts
+// are the player's reasons, meant to follow "Не удалось обновить лаунчер: ".
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/result.hpp"
-
-struct evp_md_ctx_st;
+#include "update/minisign_crypto.hpp"
 
 namespace hm {
 
@@ -21,15 +20,15 @@ using MinisignKeyId = std::array<unsigned char, 8>;
 
 struct MinisignKey {
   MinisignKeyId id{};
-  std::array<unsigned char, 32> public_key{};
+  Ed25519PublicKey public_key{};
 };
 
 struct MinisignSignature {
   bool prehashed = true;  // "ED"; false for the legacy "Ed"
   MinisignKeyId key_id{};
-  std::array<unsigned char, 64> signature{};
+  Ed25519Signature signature{};
   std::string trusted_comment;
-  std::array<unsigned char, 64> global_signature{};  // over signature ‖ trusted comment
+  Ed25519Signature global_signature{};  // over signature ‖ trusted comment
 };
 
 // The key as configured: Base64 of the whole public key file (comment line and key line).
@@ -53,15 +52,12 @@ class MinisignVerifier {
   ~MinisignVerifier();
 
  private:
-  struct Free {
-    void operator()(evp_md_ctx_st* context) const;
-  };
   MinisignVerifier(const MinisignKey& key, MinisignSignature signature, std::uint64_t legacy_limit);
 
   MinisignKey key_;
   MinisignSignature signature_;
   std::uint64_t legacy_limit_;
-  std::unique_ptr<evp_md_ctx_st, Free> blake2b_;
+  std::optional<Blake2b512> blake2b_;  // prehashed signatures only
   std::string legacy_bytes_;
 };
 

@@ -1,5 +1,6 @@
 // hollowmere-realm: the dev realm's command line (init, serve, publish, sample-client, fault,
-// revoke, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or SIGTERM.
+// revoke, tls, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or
+// SIGTERM.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "realm/publish_launcher.hpp"
 #include "realm/realm_server.hpp"
 #include "realm/sample_client.hpp"
+#include "realm/tls.hpp"
 
 namespace {
 
@@ -53,6 +55,9 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
       Removes every fault.
   revoke --root DIR
       Every session token issued so far by the running serve answers 401.
+  tls --root DIR
+      Makes DIR/tls (the CA, the server's key and certificate) as serve would, when missing, and
+      prints the CA's path: the Windows tests add that CA to their Wine prefix before any serve.
   publish-launcher --root DIR --bundle FILE --key SECRET_KEY_FILE --version V
       Copies the .tar.gz bundle FILE to DIR/download/, signs it with minisign's SECRET_KEY_FILE
       (no password) and writes DIR/download/launcher.json offering version V.
@@ -263,6 +268,19 @@ int run_revoke(const Arguments& arguments) {
   return written ? 0 : failed(file.string() + ": " + written.error().text);
 }
 
+int run_tls(const Arguments& arguments) {
+  auto root = arguments.option("root");
+  if (!root) {
+    return usage_error("tls needs --root DIR");
+  }
+  auto files = hm::realm::ensure_tls(*root);
+  if (!files) {
+    return failed(files.error().text);
+  }
+  std::cout << files->ca.string() << "\n";
+  return 0;
+}
+
 int run_publish_launcher(const Arguments& arguments) {
   auto root = arguments.option("root");
   auto bundle = arguments.option("bundle");
@@ -304,6 +322,9 @@ int main(int argc, char** argv) {
   }
   if (command == "revoke") {
     return run_revoke(arguments);
+  }
+  if (command == "tls") {
+    return run_tls(arguments);
   }
   if (command == "publish-launcher") {
     return run_publish_launcher(arguments);

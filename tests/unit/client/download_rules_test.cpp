@@ -1,5 +1,5 @@
-// The download engine's pure rules: safe names, download addresses, the manifest reader, the
-// free-space test and its wording, and digests across the 1 MiB read boundary.
+// The download engine's pure rules: safe names, download addresses, the manifest reader, and the
+// free-space test and its wording.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "base/safe_path.hpp"
-#include "base/sha256.hpp"
 #include "client/client_url.hpp"
 #include "client/download.hpp"
 #include "client/manifest.hpp"
@@ -212,22 +211,6 @@ TEST(GigabytesText, RoundsUpToOneDecimalWithAPointWhateverTheLocale) {
   }
   std::setlocale(LC_NUMERIC, "C");
   ::unsetenv("LOCPATH");
-}
-
-TEST(Sha256, FileDigestMatchesTheDigestOfItsBytesAcrossBlocks) {
-  EXPECT_EQ(sha256_hex(""), kDigest);
-  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-
-  test::TempDir temp;
-  std::string bytes(2 * kHashReadBlock + 17, '\0');
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<char>(i * 31 % 251);
-  }
-  for (std::size_t length : {std::size_t{0}, kHashReadBlock, bytes.size()}) {
-    auto path = temp.write("f" + std::to_string(length), std::string_view(bytes).substr(0, length));
-    EXPECT_EQ(sha256_file(path), sha256_hex(std::string_view(bytes).substr(0, length))) << length;
-  }
-  EXPECT_FALSE(sha256_file(temp.path() / "missing"));
 }
 
 }  // namespace

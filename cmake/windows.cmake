@@ -1,0 +1,62 @@
+# The Windows build (the windows preset, cmake/mingw-w64.cmake): its libraries, its runtime
+# folder, and the tools that must run on this machine at build time.
+#
+# Digests and signatures use libgcrypt, linked as DLLs that ship beside the programs (libgcrypt
+# and libgpg-error are LGPL); zlib and the compiler's runtime are linked in statically, so the
+# programs need no other DLL that Windows does not have.
+pkg_check_modules(GCRYPT REQUIRED IMPORTED_TARGET libgcrypt gpg-error)
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+add_link_options(-static)
+# UTF-16 entry points and no min/max macros from <windows.h>.
+add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
+
+# Header-only libraries of this machine, each seen through a folder of its own: /usr/include
+# itself must stay off the cross compiler's path (its C library headers are Linux's).
+# hollowmere_host_headers(TARGET FOLDER): TARGET's include root holds /usr/include/FOLDER.
+function(hollowmere_host_headers target folder)
+  find_path(HOLLOWMERE_HOST_${folder} ${folder} PATHS /usr/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(root ${PROJECT_BINARY_DIR}/host-headers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${HOLLOWMERE_HOST_${folder}}/${folder} ${root}/${folder} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} SYSTEM INTERFACE ${root})
+endfunction()
+hollowmere_host_headers(nlohmann_json::nlohmann_json nlohmann)
+
+# Every program lands in one folder with the DLLs, so the tests run from the build as installed.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(HOLLOWMERE_WINDOWS_DLLS)
+foreach(dll libgcrypt-20.dll libgpg-error-0.dll)
+  find_file(HOLLOWMERE_DLL_${dll} ${dll} PATH_SUFFIXES bin REQUIRED NO_DEFAULT_PATH
+            PATHS ${CMAKE_FIND_ROOT_PATH})
+  configure_file(${HOLLOWMERE_DLL_${dll}} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} COPYONLY)
+  list(APPEND HOLLOWMERE_WINDOWS_DLLS ${HOLLOWMERE_DLL_${dll}})
+endforeach()
+install(FILES ${HOLLOWMERE_WINDOWS_DLLS} DESTINATION bin COMPONENT launcher)
+
+# The login patch builder (StormLib) and the dev realm (cpp-httplib, OpenSSL) run on this
+# machine: a build of this same tree for Linux, in build/windows/host, makes them on every build
+# of the Windows tree (a no-op when nothing changed). They reach the rest of the build as
+# imported programs under their usual target names.
+include(ExternalProject)
+set(HOLLOWMERE_HOST_DIR ${PROJECT_BINARY_DIR}/host)
+set(host_loginpatch ${HOLLOWMERE_HOST_DIR}/tools/loginpatch/hollowmere-loginpatch)
+set(host_realm ${HOLLOWMERE_HOST_DIR}/tools/realm/hollowmere-realm)
+ExternalProject_Add(hollowmere_host_tools
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${HOLLOWMERE_HOST_DIR}
+  CMAKE_GENERATOR Ninja
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DHOLLOWMERE_WINDOW=OFF -DHOLLOWMERE_TESTS=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target hollowmere-loginpatch hollowmere-realm
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${host_loginpatch} ${host_realm}
+  INSTALL_COMMAND ""
+  STAMP_DIR ${PROJECT_BINARY_DIR}/host-stamp
+  TMP_DIR ${PROJECT_BINARY_DIR}/host-stamp)
+foreach(tool loginpatch realm)
+  add_executable(hollowmere-${tool} IMPORTED GLOBAL)
+  set_target_properties(hollowmere-${tool} PROPERTIES IMPORTED_LOCATION ${host_${tool}})
+  add_dependencies(hollowmere-${tool} hollowmere_host_tools)
+endforeach()
