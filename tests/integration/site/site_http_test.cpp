@@ -161,21 +161,32 @@ TEST_F(SiteHttp, EveryKindOfSilenceIsNoConnection) {
   }
 }
 
-TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkError) {
-  fixture().realm.ca_file.clear();
-  auto result = get_json(context(), "/api/status");
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with(
-      "Ошибка сети: сертификат сервера не прошёл проверку (SSL certificate problem: "))
-      << result.error().text;
+// A realm whose CA nobody trusts: the request ends in the handshake, before its headers (and a
+// bearer token among them) leave.
+TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkErrorAndNothingIsSent) {
+  test::TempDir stranger_root;
+  auto stranger = realm::RealmServer::start(stranger_root.path());  // a CA of its own
+  ASSERT_TRUE(stranger) << stranger.error().text;
+  auto client = http_client(context());
+  ASSERT_TRUE(client) << client.error().text;
+  auto reply =
+      client->send(with_token(get_request((*stranger)->origin() + "/api/status"), "s3cret"));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().kind, TransportFailure::kOther);
+  EXPECT_EQ(network_error(reply.error()).code, ErrorCode::kNetwork);
+  EXPECT_TRUE(reply.error().description.starts_with(
+      "сертификат сервера не прошёл проверку (SSL certificate problem: "))
+      << reply.error().description;
+  EXPECT_TRUE((*stranger)->faults().requests().empty());
+}
 
+TEST_F(SiteHttp, AnExtraCaFileThatHoldsNoCertificateStopsTheClient) {
   test::TempDir folder;
   fixture().realm.ca_file = folder.write("ca.pem", "not a certificate").string();
   auto unreadable = get_json(context(), "/api/status");
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().text,
-            "В файле сертификатов " + fixture().realm.ca_file + " нет ни одного сертификата.")
-      << "the client cannot be built";
+            "В файле сертификатов " + fixture().realm.ca_file + " нет ни одного сертификата.");
 }
 
 TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
