@@ -1,12 +1,12 @@
 // The HTTPS client every request of the launcher goes through, on libcurl on Linux and on WinHTTP
-// on Windows (the build picks the backend: site/http_transport.hpp). One HttpClient serves one
+// on Windows (the build picks the transport: site/http_transport.hpp). One HttpClient serves one
 // operation, or one transfer thread of a download; it is not shared between threads.
 // Settings: the launcher's user agent, the connection and read limits of Tunables, at most 10
-// redirects and only to https, the system's proxy settings. TLS is verified against the system's
-// roots: on Linux plus RealmConfig::ca_file; on Windows the Windows certificate store alone (no
-// other root can be added to a WinHTTP request before it goes out, so ca_file is not read there
-// and a dev CA belongs in the user's "Root" store). The bearer header never follows a redirect to
-// another scheme, host or port.
+// redirects and only to https, the system's proxies (the environment's on Linux, Windows' own
+// settings on Windows). TLS is verified against the system's roots: on Linux plus
+// RealmConfig::ca_file; on Windows the Windows certificate store alone (WinHTTP can add no root to
+// a request before it goes out, so ca_file is not read there). The bearer header never follows a
+// redirect to another scheme, host or port.
 #pragma once
 
 #include <cstddef>

@@ -260,15 +260,17 @@ class RequestRun {
 
  private:
   // The completion of the call in flight (WinHTTP's error in it, if any), waited for until
-  // `limit` has passed since anything last moved; a stop or the limit end the wait.
+  // `limit` has passed since anything last moved; a stop (asked after every completion and
+  // every slice of waiting) or the limit end the wait.
   HttpResult<Completion> await(std::chrono::milliseconds limit, bool connecting) {
     while (true) {
-      if (auto done = state_.take(kWaitSlice)) {
-        last_activity_ = Clock::now();
-        return *done;
-      }
+      auto done = state_.take(kWaitSlice);
       if (stop_ && stop_()) {
         return std::unexpected(stopped_failure());
+      }
+      if (done) {
+        last_activity_ = Clock::now();
+        return *done;
       }
       if (Clock::now() - last_activity_ > limit) {
         return std::unexpected(connecting ? unconnected_failure(limit) : stalled_failure(limit));

@@ -53,9 +53,11 @@ std::string lower_case(std::string_view text) {
 }
 
 std::string authority_of(const HttpsUrl& url) {
-  std::string authority = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
+  const bool ipv6 = url.host.find(':') != std::string::npos;
+  std::string authority;
+  authority.append(ipv6 ? "[" : "").append(url.host).append(ipv6 ? "]" : "");
   if (url.port != 443) {
-    authority += ":" + std::to_string(url.port);
+    authority.append(":").append(std::to_string(url.port));
   }
   return authority;
 }
@@ -174,9 +176,8 @@ std::expected<HttpsUrl, UrlProblem> parse_https_url(std::string_view text) {
     }
     url.port = static_cast<std::uint16_t>(value);
   }
-  url.path_and_query = path_and_query.starts_with('/') ? std::string(path_and_query)
-                                                       : "/" + std::string(path_and_query);
-  url.text = "https://" + authority_of(url) + url.path_and_query;
+  url.path_and_query.append(path_and_query.starts_with('/') ? "" : "/").append(path_and_query);
+  url.text.append("https://").append(authority_of(url)).append(url.path_and_query);
   return url;
 }
 
@@ -186,9 +187,9 @@ std::string resolve_reference(const HttpsUrl& base, std::string_view reference) 
     return target;
   }
   if (target.starts_with("//")) {
-    return "https:" + target;
+    return target.insert(0, "https:");
   }
-  const std::string origin = "https://" + authority_of(base);
+  const std::string origin = std::string("https://").append(authority_of(base));
   if (target.empty()) {
     return base.text;
   }
