@@ -425,9 +425,7 @@ Result<std::unique_ptr<HttpTransport>> open_http_transport(const HttpSettings& s
   // WinHTTP's own limits match ours, so that neither cuts a request the other would let run.
   const int connect = static_cast<int>(settings.connect_timeout.count());
   const int read = static_cast<int>(settings.read_timeout.count());
-  DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   if (!WinHttpSetTimeouts(session.get(), connect, connect, read, read) ||
-      !WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof(never)) ||
       WinHttpSetStatusCallback(session.get(), on_notice, kNotices, 0) ==
           WINHTTP_INVALID_STATUS_CALLBACK) {
     return fail("Не удалось подготовить HTTP-клиент: " + winhttp_failure_text(GetLastError()) +
