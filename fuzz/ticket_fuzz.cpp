@@ -1,5 +1,6 @@
 // The ticket reply: an accepted reply reads back equal from its own members, and a carrier made
 // from it is one line of the fixed shape the login screen reads.
+#include "base/json.hpp"
 #include "base/unicode.hpp"
 #include "fuzz_check.hpp"
 #include "game/ticket.hpp"
