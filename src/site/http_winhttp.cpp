@@ -64,9 +64,8 @@ using Handle = std::unique_ptr<void, HandleClose>;
 
 // How WinHTTP ended the one asynchronous call in flight.
 struct Completion {
-  DWORD status = 0;  // the WINHTTP_CALLBACK_STATUS_* that ended it
-  DWORD bytes = 0;   // DATA_AVAILABLE and READ_COMPLETE: the count
-  DWORD error = 0;   // REQUEST_ERROR: the cause
+  DWORD bytes = 0;  // DATA_AVAILABLE and READ_COMPLETE: the count
+  DWORD error = 0;  // REQUEST_ERROR: the cause; 0 for a call that succeeded
 };
 
 // The part of one request that WinHTTP may still touch after its exchange has returned: a handle
@@ -99,11 +98,22 @@ class RequestState {
     std::lock_guard lock(mutex_);
     certificate_flags_ |= flags;
   }
-  // The completion, if it comes within `wait`.
-  std::optional<Completion> take(std::chrono::milliseconds wait) {
+  // The request's bytes have all gone out (REQUEST_SENT): the connection stands.
+  void request_sent() {
+    std::lock_guard lock(mutex_);
+    sent_ = true;
+    changed_.notify_all();
+  }
+
+  struct News {
+    std::optional<Completion> completion;
+    bool sent = false;  // the request went out since the last look
+  };
+  // What came within `wait`: the completion, or that the request went out.
+  News take(std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, wait, [this] { return completion_.has_value(); });
-    return std::exchange(completion_, std::nullopt);
+    changed_.wait_for(lock, wait, [this] { return completion_.has_value() || sent_; });
+    return {std::exchange(completion_, std::nullopt), std::exchange(sent_, false)};
   }
   DWORD certificate_flags() const {
     std::lock_guard lock(mutex_);
@@ -120,6 +130,7 @@ class RequestState {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<Completion> completion_;
+  bool sent_ = false;
   DWORD certificate_flags_ = 0;
 };
 
@@ -137,17 +148,19 @@ void CALLBACK on_notice(HINTERNET /*handle*/, DWORD_PTR context, DWORD status, v
   switch (status) {
     case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
     case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-      state->complete({.status = status});
+      state->complete({});
       break;
     case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
-      state->complete({.status = status, .bytes = *static_cast<const DWORD*>(info)});
+      state->complete({.bytes = *static_cast<const DWORD*>(info)});
       break;
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-      state->complete({.status = status, .bytes = length});
+      state->complete({.bytes = length});
       break;
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-      state->complete(
-          {.status = status, .error = static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError});
+      state->complete({.error = static_cast<const WINHTTP_ASYNC_RESULT*>(info)->dwError});
+      break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
+      state->request_sent();
       break;
     case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
       state->secure_failure(*static_cast<const DWORD*>(info));
@@ -161,6 +174,7 @@ void CALLBACK on_notice(HINTERNET /*handle*/, DWORD_PTR context, DWORD status, v
 }
 
 constexpr DWORD kNotices = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
+                           WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
                            WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_HANDLES;
 
 std::optional<std::uint64_t> content_length(const HttpReplyHead& head) {
@@ -199,8 +213,9 @@ class RequestRun {
                             reinterpret_cast<DWORD_PTR>(context))) {
       return failure(GetLastError());
     }
-    // Name lookup, connection, TLS and the request's sending stand under the connection limit.
-    auto sent = await(settings_.connect_timeout, /*connecting=*/true);
+    // Name lookup, connection, TLS and the request's sending stand under the connection limit
+    // (Wine completes the call only once the reply has begun).
+    auto sent = await(/*connecting=*/true);
     if (!sent || sent->error != 0) {
       return sent ? failure(sent->error) : abort_with(sent.error());
     }
@@ -208,7 +223,7 @@ class RequestRun {
     if (!WinHttpReceiveResponse(handle_, nullptr)) {
       return failure(GetLastError());
     }
-    auto answered = await(settings_.read_timeout, false);
+    auto answered = await(/*connecting=*/false);
     if (!answered || answered->error != 0) {
       return answered ? failure(answered->error) : abort_with(answered.error());
     }
@@ -227,7 +242,7 @@ class RequestRun {
       if (!WinHttpQueryDataAvailable(handle_, nullptr)) {
         return body_failure(GetLastError(), received, expected);
       }
-      auto available = await(settings_.read_timeout, false);
+      auto available = await(/*connecting=*/false);
       if (!available || available->error != 0) {
         return available ? body_failure(available->error, received, expected)
                          : abort_with(available.error());
@@ -239,7 +254,7 @@ class RequestRun {
                            nullptr)) {
         return body_failure(GetLastError(), received, expected);
       }
-      auto read = await(settings_.read_timeout, false);
+      auto read = await(/*connecting=*/false);
       if (!read || read->error != 0) {
         return read ? body_failure(read->error, received, expected) : abort_with(read.error());
       }
@@ -259,19 +274,25 @@ class RequestRun {
   }
 
  private:
-  // The completion of the call in flight (WinHTTP's error in it, if any), waited for until
-  // `limit` has passed since anything last moved; a stop (asked after every completion and
-  // every slice of waiting) or the limit end the wait.
-  HttpResult<Completion> await(std::chrono::milliseconds limit, bool connecting) {
+  // The completion of the call in flight (WinHTTP's error in it, if any). While `connecting`,
+  // the connection limit runs from the start until the request has gone out; then, and for
+  // every later call, the read limit runs from whatever last moved. A stop (asked after every
+  // notice and every slice of waiting) or the limit end the wait.
+  HttpResult<Completion> await(bool connecting) {
     while (true) {
-      auto done = state_.take(kWaitSlice);
+      auto news = state_.take(kWaitSlice);
       if (stop_ && stop_()) {
         return std::unexpected(stopped_failure());
       }
-      if (done) {
+      if (news.sent) {
+        connecting = false;
         last_activity_ = Clock::now();
-        return *done;
       }
+      if (news.completion) {
+        last_activity_ = Clock::now();
+        return *news.completion;
+      }
+      const auto limit = connecting ? settings_.connect_timeout : settings_.read_timeout;
       if (Clock::now() - last_activity_ > limit) {
         return std::unexpected(connecting ? unconnected_failure(limit) : stalled_failure(limit));
       }
