@@ -577,8 +577,9 @@ test('right after login the rail does not jump: a fold that does not fit is neve
     look();`);
   await logIn(p);
   await p.untilShown('client');
-  await p.until('the rail to fit', () => p.js('const r = document.querySelector(".rail"); return r.scrollHeight - r.clientHeight <= 1'));
-  await driver.sleep(1000);
+  // the login's redraws and fits are over once the page is at rest
+  await p.untilRest();
+  assert.ok(await p.js('const r = document.querySelector(".rail"); return r.scrollHeight - r.clientHeight <= 1'), 'the rail fits');
   const tops = await p.js('return window.framesSeen');
   assert.ok(tops.length > 0, 'the client block was shown');
   assert.ok(Math.max(...tops) - Math.min(...tops) <= 1, `the client heading moved: ${[...new Set(tops)].join(', ')}`);

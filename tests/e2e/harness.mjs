@@ -199,6 +199,13 @@ export function until(driver, condition, message, ...args) {
   return driver.wait(() => driver.executeScript(condition, ...args), DEADLINE_MS, message);
 }
 
+// Waits until the page is at rest: every command it called has answered and been drawn, and no
+// fold or verb is moving (the page marks that with data-idle on its body). A job that runs (a
+// download, the game) keeps its call unanswered: during one, wait on what it draws instead.
+export function untilIdle(driver, message = 'the page did not come to rest') {
+  return until(driver, () => document.body.hasAttribute('data-idle'), message);
+}
+
 // Calls a bridge command from the page: {ok, value} or {ok: false, error: {code, text}}.
 export function invoke(driver, cmd, args) {
   return driver.executeAsyncScript(
