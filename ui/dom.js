@@ -57,8 +57,9 @@ export function setBar(bar, fraction) {
   bar.style.transform = `scaleX(${to.toFixed(4)})`;
 }
 
-// Sets a button's verb; a new text rises into place (the page is not at rest while it does). A change while the
-// previous one still animates cancels that animation instead of restarting.
+// Sets a button's verb; a new text rises into place, and nothing counts as
+// drawn until it is there. A change while the previous one still animates
+// cancels that animation instead of restarting.
 export function setVerb(node, text) {
   if (node.textContent === text) return;
   const running = node.getAnimations?.() ?? [];

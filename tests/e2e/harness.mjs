@@ -215,7 +215,10 @@ export function invoke(driver, cmd, args) {
   );
 }
 
+// Saves the window as a player sees it once nothing moves (a verb still rising is half
+// transparent and blurred).
 export async function screenshot(driver, name) {
+  await until(driver, () => document.body.hasAttribute('data-drawn'), `the page did not stop moving for the screenshot ${name}`);
   await mkdir(SCREENS, { recursive: true });
   const file = join(SCREENS, `${name.replace(/[^\p{L}\p{N}._-]+/gu, '-')}.png`);
   await writeFile(file, await driver.takeScreenshot(), 'base64');
