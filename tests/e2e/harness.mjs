@@ -42,9 +42,9 @@ function onCleanup(t, step) {
   cleanups.get(t).push(step);
 }
 
-// A new empty folder, removed after the test.
-export async function freshDir(t, label) {
-  const dir = await mkdtemp(join(tmpdir(), `hollowmere-e2e-${label}-`));
+// A new empty folder (in the temporary folder, or `under` the given one), removed after the test.
+export async function freshDir(t, label, { under = tmpdir() } = {}) {
+  const dir = await mkdtemp(join(under, `hollowmere-e2e-${label}-`));
   onCleanup(t, () => rm(dir, { recursive: true, force: true, maxRetries: 3 }));
   return dir;
 }
