@@ -1,9 +1,9 @@
 // Whether the page is at rest, as two attributes of the body the window's tests wait on before
 // they read or press what a player would (as a player waits for the window to stop moving):
 // `data-drawn` while nothing moves (no fold opening or shutting, no fit of the rail waiting, no
-// verb rising), and `data-idle` while it is drawn and every command call has answered, its answer
-// drawn. Each is set once the change that ended the work has been painted. This module owns both;
-// the others hold them off while they work.
+// verb rising, no news slide coming in), and `data-idle` while it is drawn and every command call
+// has answered, its answer drawn. Each is set once the change that ended the work has been
+// painted. This module owns both; the others hold them off while they work.
 
 const UNPAINTED_MS = 1000;
 

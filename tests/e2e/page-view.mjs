@@ -32,8 +32,8 @@ export function pageOf(driver) {
   // Clicks the control `find` gives once it can take the click, as a player would: a fold shut
   // over the control is opened first by its heading, and the click waits until nothing on the
   // page moves (the page marks that with data-drawn; a fold opening or the rail being fitted
-  // would carry the control away from under the pointer). Focusing the control first marks its fold as the one in use, which the rail's
-  // fitting then leaves open.
+  // would carry the control away from under the pointer). Focusing the control first marks its
+  // fold as the one in use, which the rail's fitting then leaves open.
   const pressOn = (what, find) =>
     until(`${what} to take a click`, async () => {
       const target = await find();
