@@ -3,6 +3,7 @@
 import * as Bridge from './bridge.js';
 import { CURVE, el, reducedMotion, setText, show } from './dom.js';
 import * as fmt from './format.js';
+import { holdDrawing } from './idle.js';
 
 const { words } = fmt;
 
@@ -165,13 +166,17 @@ function showSlide(i, dir = 0) {
   el.prev.disabled = i === 0;
   el.next.disabled = i === slides.length - 1;
   if (dir !== 0 && !reducedMotion() && typeof slide.animate === 'function') {
-    slide.animate(
-      [
-        { opacity: 0, transform: `translateX(${18 * dir}px)` },
-        { opacity: 1, transform: 'translateX(0)' },
-      ],
-      { duration: 320, easing: CURVE },
-    );
+    // the page is not drawn until the slide has come to rest
+    const release = holdDrawing();
+    slide
+      .animate(
+        [
+          { opacity: 0, transform: `translateX(${18 * dir}px)` },
+          { opacity: 1, transform: 'translateX(0)' },
+        ],
+        { duration: 320, easing: CURVE },
+      )
+      .finished.then(release, release);
   }
 }
 
