@@ -3,6 +3,8 @@
 // shape of a failure ({code, text} from the shell's bootstrap script); the
 // other modules ask it what kind of failure they got and what to show.
 
+import { holdCall } from './idle.js';
+
 // The session marker the texts of "auth" failures open with.
 const AUTH_MARKER = /^AUTH:\s*/;
 
@@ -13,13 +15,18 @@ function native() {
   return b && typeof b.invoke === 'function' ? b : globalThis;
 }
 
-// The command's value, or a rejection with the failure (see codeOf, textOf).
+// The command's value, or a rejection with the failure (see codeOf, textOf). The page is not at
+// rest until it answered.
 export function call(cmd, args = {}) {
+  const release = holdCall();
+  let answer;
   try {
-    return Promise.resolve(native().invoke(cmd, args));
+    answer = Promise.resolve(native().invoke(cmd, args));
   } catch (e) {
-    return Promise.reject(e);
+    answer = Promise.reject(e);
   }
+  answer.then(release, release);
+  return answer;
 }
 
 export function listen(event, handler) {

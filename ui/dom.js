@@ -2,6 +2,8 @@
 // drawing helpers they share. Holds no state of the page: each piece of that
 // lives in the one module that draws it.
 
+import { holdDrawing } from './idle.js';
+
 export const CURVE = 'cubic-bezier(.16, 1, .3, 1)';
 
 // Module scripts run once the document is parsed, so every element is there.
@@ -55,8 +57,9 @@ export function setBar(bar, fraction) {
   bar.style.transform = `scaleX(${to.toFixed(4)})`;
 }
 
-// Sets a button's verb; a new text rises into place. A change while the
-// previous one still animates cancels that animation instead of restarting.
+// Sets a button's verb; a new text rises into place, and nothing counts as
+// drawn until it is there. A change while the previous one still animates
+// cancels that animation instead of restarting.
 export function setVerb(node, text) {
   if (node.textContent === text) return;
   const running = node.getAnimations?.() ?? [];
@@ -68,11 +71,14 @@ export function setVerb(node, text) {
   if (reducedMotion() || typeof node.animate !== 'function') return;
   if (getComputedStyle(node).display === 'inline') node.style.display = 'inline-block';
   const rise = node.getBoundingClientRect().height * 0.7;
-  node.animate(
-    [
-      { opacity: 0, transform: `translateY(${rise}px)`, filter: 'blur(2px)' },
-      { opacity: 1, transform: 'translateY(0)', filter: 'blur(0)' },
-    ],
-    { duration: 320, easing: CURVE },
-  );
+  const release = holdDrawing();
+  node
+    .animate(
+      [
+        { opacity: 0, transform: `translateY(${rise}px)`, filter: 'blur(2px)' },
+        { opacity: 1, transform: 'translateY(0)', filter: 'blur(0)' },
+      ],
+      { duration: 320, easing: CURVE },
+    )
+    .finished.then(release, release);
 }

@@ -1,6 +1,7 @@
 // The rail's folds: opening and shutting them, remembering the player's choice,
 // and keeping the rail's content within the window.
 import { CURVE, el, nextFrame, reducedMotion, show } from './dom.js';
+import { holdDrawing } from './idle.js';
 
 const LIST_MIN = 84;
 const FIT_RETRY_MS = 120;
@@ -60,7 +61,8 @@ export function syncSummary(f) {
   show(f.sum, !isOpen(f) && f.sum.textContent !== '');
 }
 
-// Opens or shuts a fold; with animate its body's height and opacity move.
+// Opens or shuts a fold; with animate its body's height and opacity move, and the page is not at
+// rest until the height has stopped (or was cancelled by the next change).
 function setFold(f, open, animate) {
   const body = f.body;
   const from = body.hidden ? 0 : body.getBoundingClientRect().height;
@@ -76,12 +78,14 @@ function setFold(f, open, animate) {
   body.hidden = false;
   const to = open ? body.scrollHeight : 0;
   body.style.overflow = 'hidden';
+  const release = holdDrawing();
   const height = body.animate([{ height: `${from}px` }, { height: `${to}px` }], {
     id: FOLD_ANIMATION,
     duration: 320,
     easing: CURVE,
   });
   body.animate([{ opacity: open ? 0 : 1 }, { opacity: open ? 1 : 0 }], { duration: 200, fill: 'forwards' });
+  height.finished.then(release, release);
   height.addEventListener('finish', () => {
     for (const a of body.getAnimations()) a.cancel();
     body.style.overflow = '';
@@ -127,20 +131,26 @@ function noteTouch(event) {
   if (box && folds[box.id]) lastTouched = box.id;
 }
 
+// A fit asked for, a settling pause and a retry behind a moving fold each keep the page from rest
+// until the fit has run (and taken its own hold for whatever it moved).
 function queueFit() {
   if (fitQueued) return;
   fitQueued = true;
+  const release = holdDrawing();
   nextFrame(() => {
     fitQueued = false;
     fitRail();
+    release();
   });
 }
 
 function settle() {
   settling = true;
+  const release = holdDrawing();
   setTimeout(() => {
     settling = false;
     queueFit();
+    release();
   }, SETTLE_MS);
 }
 
@@ -167,7 +177,11 @@ function uncapList() {
 export function fitRail() {
   if (settling || !el.rail) return;
   if (Object.values(folds).some(isAnimating)) {
-    setTimeout(queueFit, FIT_RETRY_MS);
+    const release = holdDrawing();
+    setTimeout(() => {
+      queueFit();
+      release();
+    }, FIT_RETRY_MS);
     return;
   }
   fitStep(!arriving);

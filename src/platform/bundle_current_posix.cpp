@@ -1,7 +1,7 @@
 // `current` on Linux: the symbolic link versions/<version>, replaced by a new link renamed over
 // it (readers see the old link or the new one).
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
-#include "base/utf8_path.hpp"
 #include "platform/bundle_current.hpp"
 #include "platform/bundle_layout.hpp"
 
@@ -20,7 +20,7 @@ std::optional<std::string> version_named_by_current(const fs::path& current) {
   if (error) {
     return std::nullopt;
   }
-  return path_to_utf8(target.filename());
+  return utf8_from_path(target.filename());
 }
 
 Result<fs::path> make_current(const BundleLayout& layout, std::string_view version) {
@@ -30,7 +30,7 @@ Result<fs::path> make_current(const BundleLayout& layout, std::string_view versi
   fs::remove(link, error);
   fs::create_directory_symlink(fs::path("versions") / name, link, error);
   if (error) {
-    return fail(ErrorCode::kDisk, "не удалось создать ссылку " + path_to_utf8(link) + ": " +
+    return fail(ErrorCode::kDisk, "не удалось создать ссылку " + utf8_from_path(link) + ": " +
                                       system_error_text(error));
   }
   return link;

@@ -1,9 +1,9 @@
 // `current` on Windows: a text file of one line, the version folder's name, replaced by the file
 // current.new renamed over it in one step (MoveFileExW, written through), the contract the
 // installer and its starter keep too.
+#include "base/path_text.hpp"
 #include "base/read_file.hpp"
 #include "base/system_files.hpp"
-#include "base/utf8_path.hpp"
 #include "platform/bundle_current.hpp"
 #include "platform/bundle_layout.hpp"
 
@@ -58,7 +58,7 @@ Result<fs::path> make_current(const BundleLayout& layout, std::string_view versi
   }();
   if (!written) {
     return fail(ErrorCode::kDisk,
-                "не удалось записать " + path_to_utf8(marker) + ": " + written.error().text);
+                "не удалось записать " + utf8_from_path(marker) + ": " + written.error().text);
   }
   return marker;
 }

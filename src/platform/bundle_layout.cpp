@@ -2,7 +2,7 @@
 // `current` names is read by each system's half (bundle_current.hpp).
 #include "platform/bundle_layout.hpp"
 
-#include "base/utf8_path.hpp"
+#include "base/path_text.hpp"
 #include "platform/bundle_current.hpp"
 
 namespace hm {
@@ -13,7 +13,7 @@ std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& progra
        folder = folder.parent_path()) {
     const auto versions = folder.parent_path();
     if (versions.filename() == "versions") {
-      BundleLayout layout{versions.parent_path(), path_to_utf8(folder.filename()), relative};
+      BundleLayout layout{versions.parent_path(), utf8_from_path(folder.filename()), relative};
       if (is_current_of_a_bundle(layout.current())) {
         return layout;
       }

@@ -16,10 +16,11 @@
 
 #include <zlib.h>
 
+#include "base/file_names.hpp"
+#include "base/path_text.hpp"
 #include "base/safe_path.hpp"
 #include "base/system_error.hpp"
 #include "base/unicode.hpp"
-#include "base/utf8_path.hpp"
 
 namespace hm {
 
@@ -186,7 +187,7 @@ Result<Entry> read_record(std::string_view records, std::size_t& at) {
   if (unix_type != 0 && unix_type != (entry.folder ? kUnixFolder : kUnixFile)) {
     return fail(package_refusal("запись «" + shown(entry.name) + "» не файл и не папка."));
   }
-  if (!safe_relative_path(entry.name)) {
+  if (!safe_relative_path(entry.name, NameSystem::kWindows)) {
     return fail(package_refusal("недопустимое имя «" + shown(entry.name) + "»."));
   }
   if ((flags & kEncryptedFlags) != 0) {
@@ -201,12 +202,13 @@ Result<Entry> read_record(std::string_view records, std::size_t& at) {
   return entry;
 }
 
-// Two entries for one file, or a file where another entry needs a folder, are refused.
+// Two entries for one file on Windows (where letter case does not count), or a file where
+// another entry needs a folder, are refused.
 Result<void> check_places(const std::vector<Entry>& entries) {
   std::set<std::string> files;
   std::set<std::string> folders;
   for (const auto& entry : entries) {
-    const std::string key = entry.name;
+    const std::string key = name_key(entry.name, NameSystem::kWindows);
     if (files.contains(key) || (!entry.folder && folders.contains(key))) {
       return fail(package_refusal("имя «" + shown(entry.name) + "» повторяется."));
     }
@@ -214,7 +216,7 @@ Result<void> check_places(const std::vector<Entry>& entries) {
     for (auto slash = entry.name.find('/'); slash != std::string::npos;
          slash = entry.name.find('/', slash + 1)) {
       const std::string parent = entry.name.substr(0, slash);
-      const std::string parent_key = parent;
+      const std::string parent_key = name_key(parent, NameSystem::kWindows);
       if (files.contains(parent_key)) {
         return fail(package_refusal("имя «" + shown(parent) + "» повторяется."));
       }
@@ -277,7 +279,8 @@ Result<Directory> read_directory(Archive& archive, const UnpackLimits& limits) {
 }
 
 Error write_failure(const fs::path& path, std::string_view why) {
-  return {ErrorCode::kDisk, "не удалось записать " + path_to_utf8(path) + ": " + std::string(why)};
+  return {ErrorCode::kDisk,
+          "не удалось записать " + utf8_from_path(path) + ": " + std::string(why)};
 }
 
 class Extractor {
@@ -291,8 +294,8 @@ class Extractor {
       std::error_code error;
       fs::create_directories(entry.folder ? target : target.parent_path(), error);
       if (error) {
-        return fail(ErrorCode::kDisk,
-                    "не удалось создать " + path_to_utf8(target) + ": " + system_error_text(error));
+        return fail(ErrorCode::kDisk, "не удалось создать " + utf8_from_path(target) + ": " +
+                                          system_error_text(error));
       }
       if (!entry.folder) {
         if (auto written = write_file(entry, target); !written) {

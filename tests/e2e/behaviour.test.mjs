@@ -5,6 +5,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { mkdir, readFile, rm, statfs, symlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -149,7 +150,10 @@ test('a transfer cut by the server says so in the line while it waits, then goes
 
 test('too little disk space names what has to be freed', async (t) => {
   const realm = await startRealm(t);
-  const { driver, home } = await openWindow(t, { realm });
+  // The client goes to a memory file system that builds and logs of this machine do not write
+  // to: on the shared disk they free and take space between the two measures around the check.
+  const quiet = existsSync('/dev/shm') ? { under: '/dev/shm' } : {};
+  const { driver, home } = await openWindow(t, { realm, home: await freshDir(t, 'home', quiet) });
   const p = pageOf(driver);
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
@@ -175,8 +179,7 @@ test('too little disk space names what has to be freed', async (t) => {
   assert.equal(await shown.isDisplayed(), true);
   const m = /^Не хватает места на диске: нужно ещё (\d+\.\d) ГБ, свободно (\d+\.\d) ГБ\.$/.exec(await shown.getText());
   assert.ok(m, await shown.getText());
-  // other programs write to the disk meanwhile: the free space of the moment of the check lies
-  // between the two measures taken around it
+  // the free space of the moment of the check lies between the two measures taken around it
   const [toFree, free] = [Number(m[1]), Number(m[2])];
   const [low, high] = [Math.min(before, after), Math.max(before, after)];
   assert.ok(free >= Math.floor(low / 1e8) / 10 && free <= Math.ceil(high / 1e8) / 10, `free ${free} ГБ, measured ${low}–${high}`);
@@ -577,8 +580,9 @@ test('right after login the rail does not jump: a fold that does not fit is neve
     look();`);
   await logIn(p);
   await p.untilShown('client');
-  await p.until('the rail to fit', () => p.js('const r = document.querySelector(".rail"); return r.scrollHeight - r.clientHeight <= 1'));
-  await driver.sleep(1000);
+  // the login's redraws and fits are over once the page is at rest
+  await p.untilRest();
+  assert.ok(await p.js('const r = document.querySelector(".rail"); return r.scrollHeight - r.clientHeight <= 1'), 'the rail fits');
   const tops = await p.js('return window.framesSeen');
   assert.ok(tops.length > 0, 'the client block was shown');
   assert.ok(Math.max(...tops) - Math.min(...tops) <= 1, `the client heading moved: ${[...new Set(tops)].join(', ')}`);

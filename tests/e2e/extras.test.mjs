@@ -1,7 +1,7 @@
 // The improvements block in the real window against the dev realm: an improvement switched on
 // with its progress on the meter and then off again, and one paused mid-download that continues
-// from where it stopped when ticked again. Each test publishes its own improvement, large enough
-// (at the launcher's transfer pace) for the progress to be seen.
+// from where it stopped when ticked again. Each test publishes its own improvement, and the realm
+// serves its files at a set pace where the test has to see the progress or press in the middle.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -47,6 +47,13 @@ async function publishExtras(realm, extras, keep = Infinity) {
   await promisify(execFile)(REALM_TOOL, ['publish', path.join(realm.dir, 'client')]);
 }
 
+// The realm serves the improvement's files at `bytesPerSecond` from the next request on, or at
+// full speed again without it.
+function paceExtra(realm, bytesPerSecond) {
+  const pace = bytesPerSecond ? ['--path', `/client/_extras/${ID}/*`, '--bytes-per-second', String(bytesPerSecond)] : ['--clear'];
+  return promisify(execFile)(REALM_TOOL, ['fault', '--root', realm.dir, ...pace]);
+}
+
 // A window logged in with the server's client downloaded, the improvements listed.
 async function readyWindow(t, extras = [ATLAS]) {
   const realm = await startRealm(t);
@@ -61,7 +68,7 @@ async function readyWindow(t, extras = [ATLAS]) {
   const status = await invoke(driver, 'status', {});
   // Every `extra` event the page gets, for what the meter cannot keep.
   await p.js('window.seenExtra = []; window.hollowmere.on("extra", (e) => window.seenExtra.push(e))');
-  return { driver, p, client: status.value.install_dir };
+  return { driver, p, realm, client: status.value.install_dir };
 }
 
 // What the player sees of an improvement's row.
@@ -113,7 +120,9 @@ async function readableStatus(driver) {
 const exists = (file) => access(file).then(() => true, () => false);
 
 test('an improvement switched on shows its progress, then is switched off', async (t) => {
-  const { driver, p, client } = await readyWindow(t);
+  const { driver, p, realm, client } = await readyWindow(t);
+  // some seconds of progress to watch
+  await paceExtra(realm, 8_000_000);
   await openExtras(p);
   let r = await row(driver);
   assert.deepEqual([r.text, r.tooltip, r.checked, r.enabled, r.shown], [`${TITLE} — 48 МБ`, NOTE, false, true, true]);
@@ -161,8 +170,10 @@ test('an improvement switched on shows its progress, then is switched off', asyn
 });
 
 test('a pause mid-download, then ticked again, continues from the bytes already there', async (t) => {
-  const { driver, p, client } = await readyWindow(t);
+  const { driver, p, realm, client } = await readyWindow(t);
   const staged = path.join(client, '.hollowmere', `extra-${ID}`, `${MAPS}.part`);
+  // slow enough that the pause always comes in the middle
+  await paceExtra(realm, 1_000_000);
   await tick(driver, p);
   await p.untilText('action-verb', 'Пауза');
   await p.until('a progress line', async () => PROGRESS_LINE.test(await p.text('status')));
@@ -177,6 +188,7 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
   const present = (await stat(staged)).size;
   assert.ok(present > 0 && present < FILES[MAPS].length, `${present} bytes kept`);
   await screenshot(driver, 'improvement paused');
+  await paceExtra(realm);
 
   await p.js('window.seenExtra = []');
   await tick(driver, p);

@@ -42,9 +42,9 @@ function onCleanup(t, step) {
   cleanups.get(t).push(step);
 }
 
-// A new empty folder, removed after the test.
-export async function freshDir(t, label) {
-  const dir = await mkdtemp(join(tmpdir(), `hollowmere-e2e-${label}-`));
+// A new empty folder (in the temporary folder, or `under` the given one), removed after the test.
+export async function freshDir(t, label, { under = tmpdir() } = {}) {
+  const dir = await mkdtemp(join(under, `hollowmere-e2e-${label}-`));
   onCleanup(t, () => rm(dir, { recursive: true, force: true, maxRetries: 3 }));
   return dir;
 }
@@ -199,6 +199,20 @@ export function until(driver, condition, message, ...args) {
   return driver.wait(() => driver.executeScript(condition, ...args), DEADLINE_MS, message);
 }
 
+// Waits until nothing on the page moves: no fold, verb or slide in motion and no fit of the rail
+// waiting (the page marks that with data-drawn on its body).
+export function untilDrawn(driver, message = 'the page did not stop moving') {
+  return until(driver, () => document.body.hasAttribute('data-drawn'), message);
+}
+
+// Waits until the page is at rest: drawn, and every command it called has answered and its
+// answer been drawn (data-idle). A job that runs (a download, an improvement's install, the
+// launcher's update, a folder dialog) keeps its call unanswered: during one, wait on what it
+// draws, or untilDrawn.
+export function untilIdle(driver, message = 'the page did not come to rest') {
+  return until(driver, () => document.body.hasAttribute('data-idle'), message);
+}
+
 // Calls a bridge command from the page: {ok, value} or {ok: false, error: {code, text}}.
 export function invoke(driver, cmd, args) {
   return driver.executeAsyncScript(
@@ -208,7 +222,10 @@ export function invoke(driver, cmd, args) {
   );
 }
 
+// Saves the window as a player sees it once nothing moves (a verb still rising is half
+// transparent and blurred).
 export async function screenshot(driver, name) {
+  await untilDrawn(driver, `the page did not stop moving for the screenshot ${name}`);
   await mkdir(SCREENS, { recursive: true });
   const file = join(SCREENS, `${name.replace(/[^\p{L}\p{N}._-]+/gu, '-')}.png`);
   await writeFile(file, await driver.takeScreenshot(), 'base64');
@@ -222,11 +239,12 @@ export async function checkAccessibility(driver, state) {
   if (!(await driver.executeScript(() => typeof window.axe === 'object'))) {
     await driver.executeScript(axeSource);
   }
-  // Colours are judged on the settled page: a verb or fold mid-fade would read as low contrast.
+  // Colours are judged on the settled page: a verb or fold mid-fade, or a colour mid-transition,
+  // would read as low contrast.
+  await untilDrawn(driver, `the page did not stop moving for the check of state "${state}"`);
   await driver.executeAsyncScript((done) => {
     const finite = document.getAnimations().filter((a) => a.effect?.getComputedTiming().endTime !== Infinity);
-    const settled = Promise.all(finite.map((a) => a.finished.catch(() => undefined)));
-    Promise.race([settled, new Promise((resolve) => setTimeout(resolve, 5000))]).then(() => done());
+    Promise.all(finite.map((a) => a.finished.catch(() => undefined))).then(() => done());
   });
   const findings = await driver.executeAsyncScript((done) => {
     window.axe

@@ -1,10 +1,9 @@
 // Small views of the window's page for the end-to-end tests' assertions: reading texts and
 // states by element id, waiting for them, pressing controls, and logging in.
 import { By } from 'selenium-webdriver';
+import { untilIdle } from './harness.mjs';
 
 const WAIT = 20000;
-// How long a control must stand still before it is clicked.
-const STILL_MS = 150;
 
 // Reads and waits on the page by element id.
 export function pageOf(driver) {
@@ -31,10 +30,10 @@ export function pageOf(driver) {
     js('const m = /scaleX\\(([\\d.]+)\\)/.exec(document.getElementById(arguments[0]).style.transform); return m ? Number(m[1]) : null', id);
   const isOpen = (name) => js('return document.getElementById(arguments[0]).hasAttribute("data-open")', name);
   // Clicks the control `find` gives once it can take the click, as a player would: a fold shut
-  // over the control is opened first by its heading, and the click waits until the control has
-  // stood still for a moment (a fold or a list moving the rail's content would carry it away from
-  // under the pointer). Focusing the control first marks its fold as the one in use, which the
-  // rail's fitting then leaves open.
+  // over the control is opened first by its heading, and the click waits until nothing on the
+  // page moves (the page marks that with data-drawn; a fold opening or the rail being fitted
+  // would carry the control away from under the pointer). Focusing the control first marks its
+  // fold as the one in use, which the rail's fitting then leaves open.
   const pressOn = (what, find) =>
     until(`${what} to take a click`, async () => {
       const target = await find();
@@ -43,9 +42,7 @@ export function pageOf(driver) {
           const fold = target.closest('.fold__body')?.closest('.fold');
           const shut = fold && !fold.hasAttribute('data-open') ? fold.id + '-toggle' : '';
           if (!shut) target.focus({ preventScroll: true });
-          const moving = document.getAnimations().some((a) => a.id === 'fold');
-          const box = target.getBoundingClientRect();
-          return { shut, moving, at: [box.x, box.y, box.width, box.height].join() };`, target);
+          return { shut, drawn: document.body.hasAttribute('data-drawn') };`, target);
       await driver.executeScript('arguments[0].scrollIntoView({block: "nearest"})', target);
       const before = await where();
       if (before.shut) {
@@ -54,9 +51,7 @@ export function pageOf(driver) {
         await heading.click();
         return false;
       }
-      await driver.sleep(STILL_MS);
-      const after = await where();
-      if (after.shut || after.moving || before.moving || after.at !== before.at) return false;
+      if (!before.drawn) return false;
       await target.click();
       return true;
     });
@@ -71,7 +66,8 @@ export function pageOf(driver) {
   // Runs `body` in the page with the exports of the page module `name` as `m`, resolving with what
   // it returns. import() hands over the very module the page runs, as it does in the inspector.
   const inModule = (name, body) => js(`return import(arguments[0]).then((m) => { ${body} });`, `./${name}`);
-  return { js, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, pressOn, recordLines, seenLines, inModule };
+  const untilRest = () => untilIdle(driver);
+  return { js, untilRest, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, pressOn, recordLines, seenLines, inModule };
 }
 
 export async function logIn(p, username = 'demo', password = 'demo') {

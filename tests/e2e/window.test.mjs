@@ -6,7 +6,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { WINDOW, checkAccessibility, freshDir, invoke, openWindow, startRealm, until } from './harness.mjs';
+import { WINDOW, checkAccessibility, freshDir, invoke, openWindow, startRealm, until, untilIdle } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
 const PAGE = 'app://hollowmere/index.html';
@@ -268,10 +268,7 @@ test('at the minimum size the action button sits at the rail bottom and the logo
   await logIn(driver);
   await until(driver, () => document.getElementById('dir').textContent !== '', 'the client folder was not shown');
   // The page shuts folds until the rail fits; that takes a few frames.
-  await until(driver, () => {
-    const rail = document.querySelector('aside.rail');
-    return rail.scrollHeight <= rail.clientHeight;
-  }, 'the rail did not come to fit at 880 × 700');
+  await untilIdle(driver, 'the page did not come to rest at 880 × 700');
   assertRailFits(await driver.executeScript(railLayout), 'logged in');
   await checkAccessibility(driver, 'logged in');
 });
@@ -298,8 +295,7 @@ test('an error of up to four lines at 1000 × 700 leaves the rail unscrolled and
     );
     longest = Math.max(longest, lines);
     // the folds settle: a fit runs and nothing moves any more
-    await driver.sleep(400);
-    await until(driver, () => document.getAnimations().every((a) => a.id !== 'fold'), 'the folds did not settle');
+    await untilIdle(driver, 'the folds did not settle');
     assertRailFits(await driver.executeScript(railLayout), `with ${n} words of the error (${lines} lines)`);
     assert.equal(await driver.findElement(By.id('error')).isDisplayed(), true);
   }
@@ -314,7 +310,8 @@ test('a long client folder shows its end, cut at the start', async (t) => {
   await logIn(driver);
   await driver.findElement(By.id('pick')).click();
   await until(driver, (expected) => document.getElementById('dir').textContent === expected, 'the chosen folder was not shown', folder);
-  // Measured once the fonts are in and no fold is moving.
+  // Measured once the fonts are in, the page at rest and no transition running.
+  await untilIdle(driver);
   await until(driver, () => document.fonts.status === 'loaded' && document.getAnimations().length === 0, 'the page did not settle');
   const shown = await driver.executeScript(() => {
     const dir = document.getElementById('dir');

@@ -1,12 +1,8 @@
-// The download engine's pure rules: safe names, download addresses, the manifest reader, and the
-// free-space test and its wording.
+// The download engine's pure rules: the manifest's names, download addresses, the manifest
+// reader, and the free-space test and its wording.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-
-#include "base/safe_path.hpp"
+#include "base/file_names.hpp"
 #include "client/client_url.hpp"
 #include "client/download.hpp"
 #include "client/manifest.hpp"
@@ -16,38 +12,6 @@
 
 namespace hm {
 namespace {
-
-TEST(SafeRelativePath, AcceptsPlainNamesAndRejectsEveryEscape) {
-  const std::vector<std::pair<std::string, bool>> cases{
-      {"Wow.exe", true},
-      {"Data/ruRU/patch-ruRU-X.MPQ", true},
-      {"Data/..hidden/x", true},
-      {"", false},
-      {"/etc/passwd", false},
-      {"Data/../../x", false},
-      {"..", false},
-      {"./Wow.exe", false},
-      {"Data//x", false},
-      {"Data/", false},
-      {"Data\\x", false},
-      {"C:/Windows/x", false},
-      {"Wow.exe:stream", false},
-      {std::string("Wow.exe\0.bak", 12), false},
-      {std::string("..\0/x", 5), false},
-      {"Data/a\tb", false},
-      {"Data/a\nb", false},
-      {"Data/a\x1F"
-       "b",
-       false},
-      {"Data/a\x7F", false},
-      {"Data/a\u0085b", false},
-      {"Data/a\u00A0b", true},
-      {"Данные/Файл.MPQ", true},
-  };
-  for (const auto& [name, safe] : cases) {
-    EXPECT_EQ(safe_relative_path(name), safe) << name;
-  }
-}
 
 TEST(ClientFileUrl, EncodesEachComponentAndKeepsTheSlashes) {
   const std::vector<std::pair<std::string, std::string>> cases{
@@ -128,6 +92,16 @@ TEST(UnsafeManifestText, NamesTheFirstBadOrRepeatedEntry) {
   ASSERT_TRUE(unsafe_manifest_text(twice));
   EXPECT_NE(unsafe_manifest_text(twice)->find("«Wow.exe»"), std::string::npos);
 
+  // One file on Windows, two on Linux.
+  auto case_twins = manifest;
+  case_twins.files.push_back({"WOW.EXE", 0, std::string(kDigest), std::nullopt});
+  if (kThisSystem == NameSystem::kWindows) {
+    ASSERT_TRUE(unsafe_manifest_text(case_twins));
+    EXPECT_NE(unsafe_manifest_text(case_twins)->find("«WOW.EXE»"), std::string::npos);
+  } else {
+    EXPECT_EQ(unsafe_manifest_text(case_twins), std::nullopt);
+  }
+
   auto realmlist = manifest;
   realmlist.realmlist = "/etc/realmlist.wtf";
   EXPECT_TRUE(unsafe_manifest_text(realmlist));
@@ -184,33 +158,6 @@ TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
   platform.free_bytes = 0;
   EXPECT_TRUE(check_free_space(platform, temp.path(), 0)) << "nothing to fetch skips the test";
   EXPECT_FALSE(check_free_space(platform, temp.path(), UINT64_MAX)) << "no wrap-around";
-}
-
-// The window runs under the player's locale; a Russian one writes decimals with a comma.
-TEST(GigabytesText, RoundsUpToOneDecimalWithAPointWhateverTheLocale) {
-  test::TempDir locales;
-  const std::string compile = "localedef -i ru_RU -f UTF-8 " +
-                              (locales.path() / "ru_RU.UTF-8").string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(compile.c_str()), 0) << "the locales package provides localedef";
-  ::setenv("LOCPATH", locales.path().c_str(), 1);
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"), nullptr);
-  char comma[8];
-  std::snprintf(comma, sizeof comma, "%.1f", 1.5);
-  EXPECT_STREQ(comma, "1,5") << "the test's locale writes a comma";
-
-  const std::vector<std::pair<std::uint64_t, std::string>> cases{{0, "0.0"},
-                                                                 {1, "0.1"},
-                                                                 {100'000'000, "0.1"},
-                                                                 {100'000'001, "0.2"},
-                                                                 {16'200'000'000, "16.2"},
-                                                                 {16'200'000'001, "16.3"},
-                                                                 {1'000'000'000'000, "1000.0"},
-                                                                 {UINT64_MAX, "18446744073.8"}};
-  for (const auto& [bytes, text] : cases) {
-    EXPECT_EQ(gigabytes_text(bytes), text) << bytes;
-  }
-  std::setlocale(LC_NUMERIC, "C");
-  ::unsetenv("LOCPATH");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The Windows package's unpacker: a bundle as archivers write it comes out whole, and every entry
-// that could reach outside the staging folder, that Windows would take for another file, or whose
-// bytes are not what the archive says is refused; what the directory gives away is refused before
-// anything is written.
+// that could reach outside the staging folder, that Windows cannot hold or would take for another
+// file (on every system), or whose bytes are not what the archive says is refused; what the
+// directory gives away is refused before anything is written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "base/utf8_path.hpp"
+#include "base/path_text.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip.hpp"
 #include "update/zip_unpack.hpp"
@@ -74,7 +74,16 @@ TEST_F(ZipUnpackTest, RefusesWhatCouldLeaveTheFolderOrSurpriseTheInstaller) {
       {"backslash", Zip().file("bin\\..\\evil", "x"), "недопустимое имя «bin\\..\\evil»."},
       {"name not in UTF-8", Zip().add({.name = "\xC8\xE3\xF0\xFB", .flags = 0x0008}),
        "недопустимое имя «\uFFFD\uFFFD\uFFFD\uFFFD»."},
+      {"a device name", Zip().file("bin/nul.dll", "x"), "недопустимое имя «bin/nul.dll»."},
+      {"a name ending in a dot", Zip().file("readme.", "x"), "недопустимое имя «readme.»."},
+      {"an alternate data stream", Zip().file("cli.exe:evil", "x"),
+       "недопустимое имя «cli.exe:evil»."},
+      {"a character Windows refuses", Zip().file("a?b", "x"), "недопустимое имя «a?b»."},
       {"the same name twice", Zip().file("a", "1").file("a", "2"), "имя «a» повторяется."},
+      {"one name in two letter cases", Zip().file("Bin/Cli.exe", "1").file("bin/cli.EXE", "2"),
+       "имя «bin/cli.EXE» повторяется."},
+      {"a folder in two letter cases", Zip().file("Share/a", "1").file("share", "2"),
+       "имя «share» повторяется."},
       {"a file where a folder goes", Zip().file("bin", "x").file("bin/cli.exe", "y"),
        "имя «bin» повторяется."},
       {"a folder where a file was", Zip().file("bin/cli.exe", "y").file("bin", "x"),
