@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <type_traits>
 
+#include "base/build_identity.hpp"
 #include "platform/bundle_layout.hpp"
 #include "support/temp_dir.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Windows keeps `current` as a marker file, Linux as a link.
-constexpr bool kMarkerFile = std::is_same_v<fs::path::value_type, wchar_t>;
+constexpr bool kMarkerFile = build::kForWindows;
 
 class BundleLayoutTest : public testing::Test {
  protected:
