@@ -25,10 +25,10 @@ std::optional<std::string> version_named_by_current(const fs::path& current) {
 
 Result<fs::path> make_current(const BundleLayout& layout, std::string_view version) {
   const std::string name(version);
-  const fs::path link = layout.root / (".current-" + name);
+  const fs::path link = layout.root / path_from_utf8(".current-" + name);
   std::error_code error;
   fs::remove(link, error);
-  fs::create_directory_symlink(fs::path("versions") / name, link, error);
+  fs::create_directory_symlink(fs::path("versions") / path_from_utf8(name), link, error);
   if (error) {
     return fail(ErrorCode::kDisk, "не удалось создать ссылку " + utf8_from_path(link) + ": " +
                                       system_error_text(error));
