@@ -8,6 +8,10 @@ pkg_check_modules(GCRYPT REQUIRED IMPORTED_TARGET libgcrypt gpg-error)
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 add_link_options(-static)
+# GCC 12's <typeinfo> defines type_info::operator== inline in C++23, and the static libstdc++
+# holds its own out-of-line copy of the same function: both are one definition, so the linker
+# may take either.
+add_link_options(-Wl,--allow-multiple-definition)
 # UTF-16 entry points and no min/max macros from <windows.h>.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 

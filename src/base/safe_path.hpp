@@ -3,17 +3,14 @@
 // the launcher owns or edits (the client folder, the launcher's install folder). A link there
 // could carry a write or a removal anywhere; the operations refuse it instead. The folder itself
 // may be a link: that is where the player chose to put it. Any thread.
-//
-// These are the only calls that know how the system names a link (POSIX here); another system
-// implements the same functions with its own calls.
+// How the system tells and refuses a link is base/system_files.hpp's; these are written once.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string_view>
 
 #include "base/result.hpp"
+#include "base/system_files.hpp"
 
 namespace hm {
 
@@ -40,11 +37,6 @@ Result<void> create_folders(const std::filesystem::path& root, const std::filesy
 // folder between them is a link. A link at `path` or inside the tree is removed itself, never
 // what it names.
 Result<void> remove_tree(const std::filesystem::path& root, const std::filesystem::path& path);
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 enum class FileOpening {
   kRead,     // an existing file, for reading

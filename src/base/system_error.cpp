@@ -2,8 +2,8 @@
 #include "base/system_error.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -12,9 +12,11 @@ namespace hm {
 namespace {
 
 // Keyed by errno value; a system's own code is first mapped to its portable condition.
-constexpr std::array<std::pair<int, std::string_view>, 22> kCauses{{
+constexpr std::pair<int, std::string_view> kCauses[] = {
     {ENOSPC, "на диске нет места"},
+#ifdef EDQUOT  // not in Windows' C library, whose quota error has no errno of its own
     {EDQUOT, "кончилась дисковая квота"},
+#endif
     {EFBIG, "файл больше, чем разрешают диск или система"},
     {EACCES, "нет прав доступа"},
     {EPERM, "нет прав доступа"},
@@ -35,7 +37,7 @@ constexpr std::array<std::pair<int, std::string_view>, 22> kCauses{{
     {EXDEV, "файл на другом диске"},
     {ENODEV, "устройство недоступно"},
     {ENXIO, "устройство недоступно"},
-}};
+};
 
 }  // namespace
 
@@ -48,7 +50,7 @@ std::string system_error_text(const std::error_code& error) {
       condition.category() == std::system_category()) {
     const auto* found =
         std::ranges::find(kCauses, condition.value(), &std::pair<int, std::string_view>::first);
-    if (found != kCauses.end()) {
+    if (found != std::end(kCauses)) {
       cause = found->second;
     }
   }

@@ -38,4 +38,9 @@ std::string escape_control_characters(std::string_view text);
 // line for the readers of the game's files.
 bool fits_one_line(std::string_view text);
 
+// UTF-16, the text of Windows' calls: an invalid UTF-8 sequence becomes U+FFFD, and so does a
+// lone surrogate on the way back (Windows file names may hold one).
+std::u16string utf8_to_utf16(std::string_view text);
+std::string utf16_to_utf8(std::u16string_view text);
+
 }  // namespace hm

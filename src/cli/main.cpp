@@ -1,16 +1,13 @@
 // hollowmere-cli: the terminal front end over the command table. Runs one command, prints its
 // result on stdout (in words on a terminal, as JSON with --json or into a pipe or file) and exits
 // 0; 1 with the command's error text on stderr; 2 for a wrong call.
-#include <malloc.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <future>
 #include <iostream>
 #include <vector>
 
 #include "base/build_identity.hpp"
 #include "cli/cli_args.hpp"
+#include "cli/console.hpp"
 #include "cli/error_text.hpp"
 #include "cli/help.hpp"
 #include "cli/interrupts.hpp"
@@ -19,7 +16,7 @@
 #include "cli/terminal_prompt.hpp"
 #include "commands/commands.hpp"
 #include "core/config.hpp"
-#include "platform/linux.hpp"
+#include "platform/system_platform.hpp"
 
 namespace {
 
@@ -46,31 +43,21 @@ bool ask_secrets(hm::cli::CliCall& call) {
   return true;
 }
 
-// The terminal's width for the progress line; 80 when it cannot be told.
-std::size_t terminal_columns() {
-  struct winsize size {};
-  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
-    return size.ws_col;
-  }
-  return 80;
-}
-
-hm::cli::EventOutput event_output(bool json_events) {
+hm::cli::EventOutput event_output(bool json_events, const hm::cli::ConsoleFacts& console) {
   if (json_events) {
     return hm::cli::EventOutput::kJsonLines;
   }
-  return ::isatty(STDERR_FILENO) != 0 ? hm::cli::EventOutput::kProgressLine
-                                      : hm::cli::EventOutput::kNone;
+  if (!console.stderr_is_terminal) {
+    return hm::cli::EventOutput::kNone;
+  }
+  return console.stderr_has_escapes ? hm::cli::EventOutput::kProgressLine
+                                    : hm::cli::EventOutput::kPlainLine;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // glibc gives each new thread its own malloc arena, and every arena keeps the memory its thread
-  // freed. A download runs a command thread, four transfer threads and libcurl's resolver threads,
-  // whose arenas together kept a few megabytes the heap no longer used; two arenas serve them all
-  // with little contention, as the transfers spend their time in I/O and hashing, not in malloc.
-  mallopt(M_ARENA_MAX, 2);
+  const hm::cli::ConsoleFacts console = hm::cli::prepare_process();
   std::vector<std::string_view> words(argv + 1, argv + argc);
   auto call = hm::cli::parse_cli_args(words);
   if (!call) {
@@ -92,13 +79,13 @@ int main(int argc, char** argv) {
     return usage_error(checked.error().text);
   }
 
-  hm::LinuxPlatform platform(hm::cli::ask_folder);
-  hm::AppState state(hm::load_config(platform));
+  const auto platform = hm::make_system_platform(hm::cli::ask_folder);
+  hm::AppState state(hm::load_config(*platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
   const hm::cli::ResultStyle style =
-      hm::cli::result_style(call->json_events, ::isatty(STDOUT_FILENO) != 0);
-  hm::cli::TerminalEvents events(event_output(call->json_events), terminal_columns());
-  hm::Context context{state, platform, realm, events, hm::Tunables{}};
+      hm::cli::result_style(call->json_events, console.stdout_is_terminal);
+  hm::cli::TerminalEvents events(event_output(call->json_events, console), console.columns);
+  hm::Context context{state, *platform, realm, events, hm::Tunables{}};
 
   hm::Result<hm::Json> result;
   {

@@ -91,16 +91,27 @@ std::string render_progress_line(std::string_view words, std::uint64_t done, std
   return "[" + bar + "] " + std::to_string(share(100)) + " %  " + std::string(words);
 }
 
+namespace {
+
+bool starts_character(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+}  // namespace
+
 std::string fit_to_width(std::string line, std::size_t columns) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
-    if (!continuation && ++characters > columns) {
+    if (starts_character(line[i]) && ++characters > columns) {
       line.resize(i);
       break;
     }
   }
   return line;
+}
+
+std::size_t character_count(std::string_view line) {
+  return static_cast<std::size_t>(std::ranges::count_if(line, starts_character));
 }
 
 }  // namespace hm::cli

@@ -32,5 +32,7 @@ std::string render_progress_line(std::string_view words, std::uint64_t done, std
 
 // The line cut to at most `columns` characters (UTF-8 aware), so a redraw never wraps.
 std::string fit_to_width(std::string line, std::size_t columns);
+// The characters (code points) of a UTF-8 line, as fit_to_width counts them.
+std::size_t character_count(std::string_view line);
 
 }  // namespace hm::cli

@@ -45,8 +45,15 @@ void TerminalEvents::draw(std::string_view words, std::uint64_t done, std::uint6
   std::lock_guard lock(mutex_);
   drawn_ = true;
   // Carriage return, the line, then clear whatever a longer previous line left behind.
-  std::cerr << '\r' << fit_to_width(render_progress_line(words, done, total), columns_ - 1)
-            << "\x1b[K" << std::flush;
+  const std::string line = fit_to_width(render_progress_line(words, done, total), columns_ - 1);
+  if (output_ == EventOutput::kProgressLine) {
+    std::cerr << '\r' << line << "\x1b[K" << std::flush;
+    return;
+  }
+  const std::size_t width = character_count(line);
+  std::cerr << '\r' << line << std::string(drawn_width_ > width ? drawn_width_ - width : 0, ' ')
+            << std::flush;
+  drawn_width_ = width;
 }
 
 void TerminalEvents::finish() {
@@ -54,6 +61,7 @@ void TerminalEvents::finish() {
   if (drawn_) {
     std::cerr << '\n' << std::flush;
     drawn_ = false;
+    drawn_width_ = 0;
   }
 }
 

@@ -1,5 +1,6 @@
-// The terminal's Events: a progress line redrawn in place on stderr, JSON lines on stdout with
-// --json, or nothing when stderr is not a terminal. Each event is drawn as it comes: the core
+// The terminal's Events: a progress line redrawn in place on stderr (its rest cleared with an
+// escape sequence, or overwritten with spaces on a console without them), JSON lines on stdout
+// with --json, or nothing when stderr is not a terminal. Each event is drawn as it comes: the core
 // already sends them at most once per interval, with the speed it measured (0: none shown). Any
 // thread may send.
 #pragma once
@@ -13,7 +14,12 @@
 
 namespace hm::cli {
 
-enum class EventOutput { kNone, kProgressLine, kJsonLines };
+enum class EventOutput {
+  kNone,
+  kProgressLine,  // "\r", the line, "\x1b[K"
+  kPlainLine,     // "\r", the line, spaces over what the previous line left
+  kJsonLines,
+};
 
 class TerminalEvents final : public Events {
  public:
@@ -38,6 +44,7 @@ class TerminalEvents final : public Events {
   std::size_t columns_;
   std::mutex mutex_;
   bool drawn_ = false;
+  std::size_t drawn_width_ = 0;  // characters of the line on the screen
 };
 
 }  // namespace hm::cli

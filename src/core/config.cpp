@@ -1,8 +1,6 @@
 // config.json: its exact text, its all-or-nothing reading, and the shared path rules.
 #include "core/config.hpp"
 
-#include <sys/stat.h>
-
 #include "base/atomic_write.hpp"
 #include "base/build_identity.hpp"
 #include "base/json.hpp"
@@ -78,8 +76,9 @@ Result<std::filesystem::path> config_path(Platform& platform) {
     if (error) {
       return fail(ErrorCode::kDisk, system_error_text(error));
     }
-    // The folder holds the session token: only its owner may look inside.
-    ::chmod(folder.c_str(), 0700);
+    // The folder holds the session token: only its owner may look inside (on Windows the
+    // roaming folder is private to its user already).
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
   }
   return folder / "config.json";
 }

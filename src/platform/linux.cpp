@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -18,7 +17,6 @@
 #include "base/build_identity.hpp"
 #include "base/system_error.hpp"
 #include "platform/bundle_layout.hpp"
-#include "platform/vulkan_probe.hpp"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not declared by POSIX headers
 
@@ -126,16 +124,6 @@ Result<void> LinuxPlatform::open_browser(const std::string& url) {
   return spawn_detached({"xdg-open", url}, std::nullopt);
 }
 
-std::optional<std::filesystem::path> LinuxPlatform::pick_folder(const std::string& title) {
-  return picker_ ? picker_(title) : std::nullopt;
-}
-
-bool LinuxPlatform::vulkan_available() {
-  // One answer for the whole process, however many platforms and callers ask.
-  static ProbeAnswer answer(probe_vulkan_13_device, wait_at_most(kVulkanWait));
-  return answer.get();
-}
-
 Result<std::filesystem::path> LinuxPlatform::self_path() {
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -143,15 +131,6 @@ Result<std::filesystem::path> LinuxPlatform::self_path() {
     return fail(ErrorCode::kDisk, "Не удалось найти файл лаунчера: " + system_error_text(error));
   }
   return path;
-}
-
-Result<void> LinuxPlatform::replace_file(const std::filesystem::path& target,
-                                         const std::filesystem::path& replacement) {
-  if (::rename(replacement.c_str(), target.c_str()) != 0) {
-    return fail(ErrorCode::kDisk,
-                "Не удалось заменить " + target.string() + ": " + errno_text(errno));
-  }
-  return ok();
 }
 
 Result<ProcessId> LinuxPlatform::start_program(const std::filesystem::path& program,
@@ -182,13 +161,6 @@ void LinuxPlatform::stop_program(ProcessId process) {
   std::thread([process] { ::waitpid(process, nullptr, 0); }).detach();
 }
 
-void LinuxPlatform::request_restart() {
-  restart_requested_.store(true);
-  if (on_restart_) {
-    on_restart_();
-  }
-}
-
 Result<void> LinuxPlatform::restart_now(char** argv) {
   auto self = self_path();
   if (!self) {
@@ -199,6 +171,11 @@ Result<void> LinuxPlatform::restart_now(char** argv) {
   const std::filesystem::path program = layout ? layout->current_program() : *self;
   ::execv(program.c_str(), argv);
   return fail("Не удалось перезапустить лаунчер: " + errno_text(errno));
+}
+
+std::unique_ptr<SystemPlatform> make_system_platform(FolderPicker picker,
+                                                     RestartHandler on_restart) {
+  return std::make_unique<LinuxPlatform>(std::move(picker), std::move(on_restart));
 }
 
 }  // namespace hm

@@ -1,6 +1,7 @@
 // Platform: every operating-system service the core needs that a test must control. The core
-// reaches the OS through this interface only; src/platform/linux.cpp is the real one, tests use
-// tests/support/fake_platform.hpp. Implementations must be safe to call from any thread.
+// reaches the OS through this interface only; src/platform/linux.cpp and windows.cpp are the
+// real ones (system_platform.hpp), tests use tests/support/fake_platform.hpp. Implementations must
+// be safe to call from any thread.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,6 @@
 // The Vulkan probe through the system's loader, and its once-only answer.
 #include "platform/vulkan_probe.hpp"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <future>
@@ -10,8 +8,7 @@
 #include <thread>
 #include <vector>
 
-#define VK_NO_PROTOTYPES
-#include <vulkan/vulkan_core.h>
+#include "platform/vulkan_loader.hpp"
 
 namespace hm {
 
@@ -45,17 +42,12 @@ bool has_vulkan_13_device(PFN_vkGetInstanceProcAddr resolve, VkInstance instance
 
 }  // namespace
 
-// Loads the Vulkan loader (which Wine's DXVK needs on the host), creates a bare instance and asks
-// its devices. The loader and the instance stay for the rest of the run (the probe runs once):
-// destroying the instance unloads the drivers, whose exit handlers and one-time allocations
-// (Mesa's software driver keeps some in its globals) would be left pointing into unmapped code.
+// Loads the system's Vulkan loader, creates a bare instance and asks its devices. The loader and
+// the instance stay for the rest of the run (the probe runs once): destroying the instance unloads
+// the drivers, whose exit handlers and one-time allocations (Mesa's software driver keeps some in
+// its globals) would be left pointing into unmapped code.
 bool probe_vulkan_13_device() {
-  void* library = ::dlopen("libvulkan.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    return false;
-  }
-  auto resolve =
-      reinterpret_cast<PFN_vkGetInstanceProcAddr>(::dlsym(library, "vkGetInstanceProcAddr"));
+  const PFN_vkGetInstanceProcAddr resolve = load_vulkan_loader();
   if (resolve == nullptr) {
     return false;
   }

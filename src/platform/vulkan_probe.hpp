@@ -1,4 +1,4 @@
-// The Vulkan 1.3 question behind LinuxPlatform::vulkan_available: the probe of the system's
+// The Vulkan 1.3 question behind SystemPlatform::vulkan_available: the probe of the system's
 // loader, and the answer kept for the process, bounded in time because a broken driver can hang
 // the probe for good. Any thread.
 #pragma once
@@ -14,8 +14,9 @@ namespace hm {
 // How long the first caller waits for the probe; no answer by then counts as no Vulkan.
 inline constexpr std::chrono::seconds kVulkanWait{5};
 
-// Loads libvulkan.so.1, creates a bare instance and asks its devices: true when one offers
-// Vulkan 1.3 or later, false on any failure. Runs the drivers' code, so it may never return.
+// Loads the system's loader (vulkan_loader.hpp), creates a bare instance and asks its devices: true
+// when one offers Vulkan 1.3 or later, false on any failure. Runs the drivers' code, so it may
+// never return.
 bool probe_vulkan_13_device();
 
 // The answer of `probe`, asked at most once. The first get() starts the probe on a thread of its

@@ -1,15 +1,17 @@
 // The one owner of state.json: every writer loads the record afresh, changes only its own
-// members and saves it, all under the folder's lock (an in-process mutex and an advisory flock
-// on <client>/.hollowmere/lock, so a second launcher process waits its turn). A long job also
-// holds <client>/.hollowmere/job.lock, so a second process finds the folder taken.
+// members and saves it, all under the folder's lock (an in-process mutex and the lock of
+// <client>/.hollowmere/lock, flock or LockFileEx, so a second launcher process waits its turn). A
+// long job also holds <client>/.hollowmere/job.lock, so a second process finds the folder taken.
 // Any thread may call these.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "base/result.hpp"
+#include "base/system_files.hpp"
 #include "wow/local_state.hpp"
 
 namespace hm {
@@ -30,21 +32,12 @@ class StateEditor {
   const LocalState& current();
   Result<void> edit(const StateChange& change);
 
-  // What identifies one version of the file: a rename puts a new file in place.
-  struct Stamp {
-    unsigned long device = 0;
-    unsigned long inode = 0;
-    long long size = 0;
-    long long mtime_ns = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-
  private:
   // Under the lock: makes copy_ the file's record, reading it only when it changed.
   void refresh();
 
   std::filesystem::path client_dir_;
-  std::optional<Stamp> seen_;  // the version of the file that copy_ holds
+  std::optional<FileStamp> seen_;  // the version of the file that copy_ holds
   LocalState copy_;
 };
 
@@ -63,15 +56,15 @@ class FolderJobLock {
   // what that one does: «Загрузка уже идёт.» for a download.
   static Result<FolderJobLock> take(const std::filesystem::path& client_dir, FolderJob job);
 
-  FolderJobLock(FolderJobLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FolderJobLock(FolderJobLock&& other) noexcept : file_(std::exchange(other.file_, std::nullopt)) {}
   FolderJobLock& operator=(FolderJobLock&&) = delete;
   FolderJobLock(const FolderJobLock&) = delete;
   FolderJobLock& operator=(const FolderJobLock&) = delete;
   ~FolderJobLock();
 
  private:
-  explicit FolderJobLock(int fd) : fd_(fd) {}
-  int fd_;
+  explicit FolderJobLock(SystemFile file) : file_(std::move(file)) {}
+  std::optional<SystemFile> file_;  // empty once moved from; closing it lets the lock go
 };
 
 }  // namespace hm

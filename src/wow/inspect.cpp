@@ -1,11 +1,11 @@
 // Client folder inspection: the Wow.exe version scan, locale folders and name expansion.
 #include "wow/inspect.hpp"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "base/read_file.hpp"
+#include "base/system_files.hpp"
+#include "base/utf8_path.hpp"
 
 namespace hm {
 
@@ -114,7 +114,7 @@ std::vector<fs::path> locale_dirs(const fs::path& client_dir) {
   }
   for (const auto& entry : listing) {
     std::error_code kind_error;
-    if (entry.is_directory(kind_error) && is_locale_name(entry.path().filename().native())) {
+    if (entry.is_directory(kind_error) && is_locale_name(path_to_utf8(entry.path().filename()))) {
       found.push_back(entry.path());
     }
   }
@@ -158,7 +158,7 @@ std::vector<fs::path> client_paths(const fs::path& client_dir, std::string_view 
     std::vector<fs::path> paths;
     for (const auto& folder : locale_dirs(client_dir)) {
       paths.push_back(client_file(
-          client_dir, replace_all(std::string(name), "xxXX", folder.filename().native())));
+          client_dir, replace_all(std::string(name), "xxXX", path_to_utf8(folder.filename()))));
     }
     return paths;
   }
@@ -166,12 +166,13 @@ std::vector<fs::path> client_paths(const fs::path& client_dir, std::string_view 
 }
 
 std::optional<FileFacts> file_facts(const fs::path& path) {
-  struct stat facts {};
-  if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+  const auto stamp = file_stamp(path);
+  if (!stamp || !stamp->regular) {
     return std::nullopt;
   }
-  return FileFacts{static_cast<std::uint64_t>(facts.st_size),
-                   facts.st_mtim.tv_sec > 0 ? static_cast<std::uint64_t>(facts.st_mtim.tv_sec) : 0};
+  return FileFacts{stamp->size, stamp->mtime_ns > 0
+                                    ? static_cast<std::uint64_t>(stamp->mtime_ns / 1'000'000'000)
+                                    : 0};
 }
 
 std::uint64_t file_mtime_seconds(const fs::path& path) {

@@ -1,20 +1,27 @@
 // Temporary folders for tests.
 #include "support/temp_dir.hpp"
 
-#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 namespace hm::test {
 
+// A name no other test picks: create_directory makes only a folder that was not there (Windows'
+// C library has no mkdtemp).
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "hm-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp failed");
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto candidate =
+        std::filesystem::temp_directory_path() / ("hm-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      return;
+    }
   }
-  path_ = pattern;
+  throw std::runtime_error("no free temporary folder name");
 }
 
 TempDir::~TempDir() {

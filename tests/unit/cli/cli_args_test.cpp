@@ -180,5 +180,20 @@ TEST(TerminalEvents, DrawsEachEventWithTheCoresSpeedOnly) {
   EXPECT_EQ(drawn, expected);
 }
 
+// A console without escape sequences gets spaces over what a longer line before left.
+TEST(TerminalEvents, APlainLineOverwritesTheRestWithSpaces) {
+  TerminalEvents events(EventOutput::kPlainLine, 200);
+  testing::internal::CaptureStderr();
+  events.extra({"HD textures", 10'485'760, 100'000'000});
+  events.update({"0.5.5", 0, 0});
+  events.finish();
+  const std::string longer = "[##..................] 10 %  Ставлю «HD textures»: 10 из 100 МБ";
+  const std::string shorter = "Лаунчер 0.5.5: Скачиваю…";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\r" + longer + "\r" + shorter +
+                std::string(character_count(longer) - character_count(shorter), ' ') + "\n");
+  EXPECT_EQ(character_count("≈ 2 ч"), 5U);
+}
+
 }  // namespace
 }  // namespace hm::cli

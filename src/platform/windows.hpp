@@ -1,0 +1,41 @@
+// The Windows platform: the roaming application-data folder, C:\Games\Hollowmere,
+// GetDiskFreeSpaceExW, Wow.exe and explorer.exe started with CreateProcessW, vulkan-1.dll.
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "platform/system_platform.hpp"
+
+namespace hm {
+
+class WindowsPlatform final : public SystemPlatform {
+ public:
+  explicit WindowsPlatform(FolderPicker picker, RestartHandler on_restart = {})
+      : SystemPlatform(std::move(picker), std::move(on_restart)) {}
+  WindowsPlatform(const WindowsPlatform&) = delete;
+  WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+  ~WindowsPlatform() override;
+
+  // FOLDERID_RoamingAppData.
+  Result<std::filesystem::path> settings_root() override;
+  std::filesystem::path default_install_dir() override;
+  Result<std::uint64_t> free_space(const std::filesystem::path& path) override;
+  // Wow.exe itself, in a process group of its own (a Ctrl-C in the terminal does not reach it).
+  Result<void> start_game(const std::filesystem::path& exe,
+                          const std::filesystem::path& working_dir) override;
+  // "explorer.exe" from the Windows folder with the address, which opens the default browser.
+  Result<void> open_browser(const std::string& url) override;
+  Result<std::filesystem::path> self_path() override;
+  Result<ProcessId> start_program(const std::filesystem::path& program,
+                                  const std::vector<std::string>& args) override;
+  bool program_running(ProcessId process) override;
+  // Windows has no polite request to end for any program: this one is terminated.
+  void stop_program(ProcessId process) override;
+
+ private:
+  std::mutex mutex_;
+  std::map<ProcessId, void*> children_;  // the process handles of start_program's programs
+};
+
+}  // namespace hm
