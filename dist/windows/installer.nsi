@@ -98,6 +98,16 @@ Section Uninstall
   RMDir /r "$INSTDIR\versions"
   Delete "$INSTDIR\current"
   Delete "$INSTDIR\current.new"
+  ; What a self-update keeps beside the versions: its download and unpacking when they were cut
+  ; short, and the version to skip after a failed first start.
+  Delete "$INSTDIR\.package-*"
+  FindFirst $0 $1 "$INSTDIR\.staging-*"
+  ${DoWhile} $1 != ""
+    RMDir /r "$INSTDIR\$1"
+    FindNext $0 $1
+  ${Loop}
+  FindClose $0
+  Delete "$INSTDIR\skip"
   Delete "$INSTDIR\${STARTER}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
