@@ -64,10 +64,11 @@ export async function refresh() {
   el.own.checked = st.own_client === true;
   el.own.disabled = st.busy === true;
   el.pick.disabled = st.busy === true;
-  show(el.foreign, st.foreign_client === true && !st.busy);
+  const view = fmt.clientView(st, lastRun, outdated);
+  show(el.foreign, view.foreign);
   show(el.verify, !st.own_client && st.installed === true && !st.busy);
   setExtrasDisabled(st.busy === true);
-  drawClientState(st);
+  drawClientState(st, view);
   // fitted before anything is painted: the folds the login rule opened
   // and that do not fit never show open
   if (arrived) fitRail();
@@ -93,8 +94,7 @@ export function hideUpdating() {
   show(el.updating, false);
 }
 
-function drawClientState(st) {
-  const view = fmt.clientView(st, lastRun, outdated);
+function drawClientState(st, view) {
   setText(el.state, view.state);
   el.state.classList.toggle('good', view.good);
   setText(el['client-sum'], view.state);
@@ -123,7 +123,7 @@ function onAction() {
       play();
       break;
     case 'pause':
-      setLine('Ставлю на паузу…');
+      setLine(fmt.words.client.pausing);
       Bridge.call('pause').catch(() => {});
       break;
     case 'download':
@@ -139,18 +139,18 @@ function onAction() {
 async function download() {
   clearOutcome();
   lastRun = '';
-  showMeter({ line: 'Получаю список файлов…' });
+  showMeter({ line: fmt.words.progress.manifest });
   const run = Bridge.call('download');
   await refresh();
   let loggedOut = false;
   try {
     await run;
     outdated = false;
-    showNotice('Готово: клиент скачан и проверен.');
+    showNotice(fmt.answerText('download', null));
   } catch (e) {
     if (Bridge.isPaused(e)) {
       lastRun = 'paused';
-      setLine('Пауза. Загрузка продолжится с того же места.');
+      setLine(fmt.words.answers.download.paused);
     } else if (Bridge.isAuth(e)) {
       const account = status?.username ?? '';
       showLoginError(await endSession(Bridge.textOf(e)));
@@ -208,11 +208,9 @@ async function play() {
     await endPlaying();
     return;
   }
-  const started = auto
-    ? 'Игра запускается и войдёт сама — сразу к выбору персонажа.'
-    : 'Игра запускается. Логин уже введён — осталось набрать пароль.';
+  const started = fmt.answerText('play', Boolean(auto));
   showNotice(started);
-  setVerb(el['action-verb'], 'Игра запущена');
+  setVerb(el['action-verb'], fmt.words.client.playing);
   setTimeout(() => endPlaying(started), PLAY_SHOWN_MS);
 }
 

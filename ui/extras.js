@@ -78,8 +78,8 @@ async function switchExtra(item, on) {
   const title = item.title;
   clearOutcome();
   setExtrasDisabled(true);
-  if (on) showMeter({ fraction: 0, line: `Ставлю «${title}»…` });
-  else showMeter({ line: `Убираю «${title}»…` });
+  if (on) showMeter({ fraction: 0, line: fmt.fill(fmt.words.extras.switchingOn, { title }) });
+  else showMeter({ line: fmt.fill(fmt.words.extras.switchingOff, { title }) });
   let running = true;
   const timer = on
     ? setTimeout(async () => {

@@ -3,6 +3,7 @@
 // account name when a session ends by itself.
 import * as Bridge from './bridge.js';
 import { el, setVerb, show } from './dom.js';
+import { answerText, words } from './format.js';
 
 // What follows a login the site accepted: the client module's refresh and checks, given by
 // wireLogin.
@@ -36,7 +37,7 @@ async function submitLogin(e) {
   markInvalid(nameField, username === '');
   markInvalid(passField, password === '');
   if (username === '' || password === '') {
-    showLoginError('Введите логин и пароль.');
+    showLoginError(words.login.missing);
     (username === '' ? nameField : passField).focus();
     return;
   }
@@ -44,7 +45,7 @@ async function submitLogin(e) {
   const button = el['login-btn'];
   button.disabled = true;
   button.setAttribute('aria-busy', 'true');
-  setVerb(el.loginVerb, 'Вхожу…');
+  setVerb(el.loginVerb, words.login.signingIn);
   try {
     await Bridge.call('login', { username, password });
     passField.value = '';
@@ -55,7 +56,7 @@ async function submitLogin(e) {
   } finally {
     button.disabled = false;
     button.removeAttribute('aria-busy');
-    setVerb(el.loginVerb, 'Войти');
+    setVerb(el.loginVerb, words.login.signIn);
   }
 }
 
@@ -71,7 +72,7 @@ export function keepAccount(username) {
 // The saved session was rejected while the launcher was closed.
 export function sessionExpired(username) {
   keepAccount(username);
-  showLoginError('Сессия устарела, войдите снова.');
+  showLoginError(answerText('check_session', false));
 }
 
 function markInvalid(field, invalid) {

@@ -4,7 +4,7 @@ import * as Bridge from './bridge.js';
 import { CURVE, el, reducedMotion, setText, show } from './dom.js';
 import * as fmt from './format.js';
 
-const NEWS_SHOWN = 5;
+const { words } = fmt;
 
 // The posts shown, as a stable key: an unchanged poll keeps the deck and its place.
 let newsKey = '';
@@ -29,14 +29,14 @@ export async function loadNews() {
   try {
     posts = await Bridge.call('news');
   } catch {
-    showNewsNote('Новости не загрузились. Лаунчер попробует ещё раз через несколько минут.');
+    showNewsNote(words.news.failed);
     return;
   }
   if (!Array.isArray(posts) || posts.length === 0) {
     showEmptyNews();
     return;
   }
-  const shown = posts.slice(0, NEWS_SHOWN);
+  const shown = posts.slice(0, words.news.shown);
   const key = fmt.stableJson(shown);
   if (key === newsKey) return;
   newsKey = key;
@@ -77,7 +77,7 @@ export function showPhase(id) {
 function showEmptyNews() {
   newsEmpty = true;
   resetDeck();
-  const nodes = [newsNote('Пока тихо. Когда владелец мира что-нибудь объявит, это появится здесь.')];
+  const nodes = [newsNote(words.news.empty)];
   if (phase) {
     const picture = document.createElement('img');
     picture.className = 'news__phase';
@@ -106,7 +106,7 @@ function buildSlide(post) {
   setTitleText(title, String(post.title ?? ''));
   const meta = document.createElement('p');
   meta.className = 'post__meta';
-  meta.textContent = `${fmt.dateTime(post.at)} · ${post.author ?? ''}`;
+  meta.textContent = fmt.fill(words.news.meta, { date: fmt.dateTime(post.at), author: post.author ?? '' });
   slide.append(title, meta);
   const body = document.createElement('div');
   body.className = 'post__body';
@@ -161,7 +161,7 @@ function showSlide(i, dir = 0) {
   });
   const slide = slides[i];
   slide.scrollTop = 0;
-  setText(el.count, `${i + 1} из ${slides.length}`);
+  setText(el.count, fmt.fill(words.news.count, { at: i + 1, all: slides.length }));
   el.prev.disabled = i === 0;
   el.next.disabled = i === slides.length - 1;
   if (dir !== 0 && !reducedMotion() && typeof slide.animate === 'function') {

@@ -44,7 +44,7 @@ export async function loadRealm() {
   setText(el['r-players'], view.players);
   setText(el['r-bots'], view.bots);
   setText(el['r-since'], view.since);
-  el['r-since'].title = view.since ? 'Мир работает без перезапуска с этого времени' : '';
+  el['r-since'].title = view.since ? fmt.words.realm.sinceTitle : '';
   show(el['r-since'], view.since !== '');
   setText(el['r-phase'], view.phaseTitle);
   setText(el['r-cap'], view.cap);

@@ -1,19 +1,22 @@
 // Failures for scripts and for people.
 #include "cli/error_text.hpp"
 
-#include "cli/page_words.hpp"
+#include "cli/format.hpp"
 #include "cli/printable.hpp"
+#include "cli/words.hpp"
 
 namespace hm::cli {
 
 namespace {
 
+// The window's line for a pause: the improvement's own for set_extra, the download's otherwise.
 std::string paused_words(std::string_view command, const Json& args) {
   if (command == "set_extra") {
-    return "Пауза. «" + printable(text_of(argument(args, "id"))) +
-           "» докачается с того же места, когда снова отметите галочку.";
+    return extra_outcome(text_of(argument(args, "id")), argument(args, "on") == Json(true),
+                         Json{{"paused", true}})
+        .message;
   }
-  return "Пауза. Загрузка продолжится с того же места.";
+  return std::string(word({"answers", "download", "paused"}));
 }
 
 std::string_view without_auth_marker(std::string_view text) {
@@ -35,7 +38,7 @@ std::string error_output(ResultStyle style, std::string_view command, const Json
   if (style == ResultStyle::kJson) {
     text = error.text;
   } else if (error.code == ErrorCode::kPaused) {
-    text = paused_words(command, args);
+    text = printable(paused_words(command, args));
   } else if (error.code == ErrorCode::kAuth) {
     text = printable(without_auth_marker(error.text));
   } else {

@@ -1,8 +1,9 @@
 // The improvements block's words for the terminal.
 #include "cli/extras_text.hpp"
 
-#include "cli/page_words.hpp"
+#include "cli/format.hpp"
 #include "cli/printable.hpp"
+#include "cli/words.hpp"
 
 namespace hm::cli {
 
@@ -14,32 +15,31 @@ std::string installed_words(const Json& item) {
   if (!installed.is_string()) {
     return "";
   }
-  std::string words = "установлена " + printable(installed.get<std::string>());
+  std::string words =
+      fill(word({"extras", "installed"}), {{"version", installed.get<std::string>()}});
   Json published = item.value("version", Json());
   if (published.is_string() && published != installed) {
-    words += ", на сайте " + printable(published.get<std::string>());
+    words = fill(word({"extras", "published"}),
+                 {{"installed", words}, {"version", published.get<std::string>()}});
   }
-  return words;
+  return printable(words);
 }
 
 }  // namespace
 
 std::string extras_text(const Json& items) {
   if (!items.is_array() || items.empty()) {
-    return "Улучшений для клиента пока нет.\n";
+    return std::string(word({"extras", "none"})) + '\n';
   }
   std::string text;
-  std::size_t on = 0;
   for (const auto& item : items) {
     if (!item.is_object()) {
       continue;
     }
-    bool is_on = item.value("on", Json()) == Json(true);
-    on += is_on ? 1 : 0;
-    text += is_on ? "[✓] " : "[ ] ";
+    text += item.value("on", Json()) == Json(true) ? "[✓] " : "[ ] ";
     text += printable(text_of(item.value("title", Json())));
     text += ' ';
-    text += size_hint(bytes_of(item.value("size", Json())));
+    text += extra_hint(bytes_of(item.value("size", Json())));
     if (std::string installed = installed_words(item); !installed.empty()) {
       text += " · " + installed;
     }
@@ -48,7 +48,7 @@ std::string extras_text(const Json& items) {
       text += "    " + printable(note) + '\n';
     }
   }
-  text += "включено " + std::to_string(on) + " из " + std::to_string(items.size()) + '\n';
+  text += extras_summary(items) + '\n';
   return text;
 }
 

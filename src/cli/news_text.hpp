@@ -10,8 +10,8 @@
 
 namespace hm::cli {
 
-// How many of the latest posts are shown, as in the window.
-inline constexpr std::size_t kNewsShown = 5;
+// How many of the latest posts are shown, as in the window (words.json's news.shown).
+std::size_t news_shown();
 
 // `posts` is the news document; `site_origin` ("https://host") leads the pictures' paths.
 std::string news_text(const Json& posts, std::string_view site_origin);

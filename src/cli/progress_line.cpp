@@ -1,10 +1,11 @@
-// Formatting of the progress line, word for word as the window's progress line reads.
+// The progress line: the window's words for the event, after a bar.
 #include "cli/progress_line.hpp"
 
 #include <algorithm>
 
-#include "cli/page_words.hpp"
+#include "cli/format.hpp"
 #include "cli/printable.hpp"
+#include "cli/words.hpp"
 
 namespace hm::cli {
 
@@ -12,69 +13,23 @@ namespace {
 
 constexpr std::size_t kBarWidth = 20;
 
-// " · speed · time left" once a speed is known, else nothing.
-std::string pace_words(std::uint64_t done, std::uint64_t total, std::uint64_t speed) {
-  if (speed == 0) {
-    return "";
-  }
-  const std::uint64_t left = total > done ? total - done : 0;
-  return " · " + speed_words(speed) + " · " + time_left_words(left, speed);
-}
-
 }  // namespace
 
-std::string speed_words(std::uint64_t bytes_per_second) {
-  return decimal(static_cast<double>(bytes_per_second) * 8 / 1e6, 1) + " Мбит/с";
-}
-
-std::string time_left_words(std::uint64_t bytes_left, std::uint64_t bytes_per_second) {
-  if (bytes_per_second == 0) {
-    return "";
-  }
-  // Rounded to the nearest second, a half up, without overflow for any 64-bit figures.
-  const std::uint64_t rest = bytes_left % bytes_per_second;
-  const std::uint64_t seconds =
-      bytes_left / bytes_per_second + (rest >= bytes_per_second - rest ? 1 : 0);
-  const std::uint64_t hours = seconds / 3600;
-  const std::uint64_t minutes = seconds % 3600 / 60;
-  if (hours > 0) {
-    return "≈ " + std::to_string(hours) + " ч " + std::to_string(minutes) + " мин";
-  }
-  return "≈ " + std::to_string(std::max<std::uint64_t>(minutes, 1)) + " мин";
-}
-
 std::string progress_words(const Progress& progress) {
-  const std::string figures = gigabytes(progress.done) + " из " + gigabytes(progress.total) + " ГБ";
-  if (progress.phase == "manifest") {
-    return "Получаю список файлов…";
-  }
-  if (progress.phase == "check") {
-    return "Проверяю файлы: " + printable(progress.file);
-  }
-  if (progress.phase == "resume") {
-    return "Сверяю уже скачанное: " + figures;
-  }
-  if (progress.retry) {
-    return figures + " · связь прервалась, пробую ещё раз…";
-  }
-  return figures + pace_words(progress.done, progress.total, progress.speed);
+  Progress shown = progress;
+  shown.file = printable(progress.file);
+  return progress_line(shown).value_or(gigabytes_of(progress.done, progress.total));
 }
 
 std::string extra_words(const ExtraProgress& progress) {
-  return "Ставлю «" + printable(progress.title) + "»: " + megabytes(progress.done) + " из " +
-         megabytes(progress.total) + " МБ";
+  ExtraProgress shown = progress;
+  shown.title = printable(progress.title);
+  return extra_line(shown);
 }
 
 std::string update_words(const UpdateProgress& progress) {
-  std::string line = "Лаунчер " + printable(progress.version) + ": ";
-  if (progress.total > 0 && progress.done >= progress.total) {
-    return line + "Устанавливаю и перезапускаю…";
-  }
-  if (progress.total > 0) {
-    return line + decimal(static_cast<double>(progress.done) / 1e6, 1) + " из " +
-           decimal(static_cast<double>(progress.total) / 1e6, 1) + " МБ";
-  }
-  return line + "Скачиваю…";
+  return fill(word({"update", "line"}),
+              {{"version", printable(progress.version)}, {"line", update_line(progress)}});
 }
 
 std::string render_progress_line(std::string_view words, std::uint64_t done, std::uint64_t total) {

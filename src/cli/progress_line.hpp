@@ -11,14 +11,10 @@
 
 namespace hm::cli {
 
-// 12'500'000 -> "100,0 Мбит/с".
-std::string speed_words(std::uint64_t bytes_per_second);
-// "≈ 2 ч 5 мин", "≈ 7 мин"; at least one minute. Empty while the speed is 0.
-std::string time_left_words(std::uint64_t bytes_left, std::uint64_t bytes_per_second);
-
-// The words of each event, with the event's own speed (0: not known, none shown).
-// "Получаю список файлов…", "Проверяю файлы: Data/common.MPQ",
-// "5,4 из 16,2 ГБ · 80,0 Мбит/с · ≈ 23 мин".
+// The window's words of each event (format.js's progressLine, extraLine, updateLine), with outside
+// text made printable: "Получаю список файлов…", "Проверяю файлы: Data/common.MPQ",
+// "5,4 из 16,2 ГБ · 80,0 Мбит/с · ≈ 23 мин". A phase on which the window keeps its last line
+// ("done") shows its figures, which stay on the terminal after the run.
 std::string progress_words(const Progress& progress);
 // "Ставлю «HD textures»: 10 из 100 МБ".
 std::string extra_words(const ExtraProgress& progress);

@@ -1,7 +1,7 @@
 // The page's scripts as ES modules: index.html loads app.js alone as a module, every import
-// names a module of the page and a name it exports, every module is reached from app.js, the
-// imports never run in a circle, and no module puts anything on the global object (the page's
-// state lives in the module that owns it, never in a shared record).
+// names a module of the page (a script, or the JSON of its words) and a name it exports, every
+// module is reached from app.js, the imports never run in a circle, and no module puts anything on
+// the global object (the page's state lives in the module that owns it, never in a shared record).
 //
 // Our own modules are regular enough to read with patterns: imports and exports are statements
 // at the start of a line, and the source is read with its comments and strings blanked.
@@ -13,7 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 const ui = resolve(dirname(fileURLToPath(import.meta.url)), '../../ui');
 const html = readFileSync(join(ui, 'index.html'), 'utf8');
-const names = readdirSync(ui).filter((f) => f.endsWith('.js')).sort();
+const names = readdirSync(ui).filter((f) => f.endsWith('.js') || f.endsWith('.json')).sort();
 
 // The source with comments and the insides of strings and templates blanked, so that a word in a
 // comment or a sentence is never read as code. Import specifiers are read before blanking.
@@ -26,10 +26,12 @@ function code(source) {
 // name -> { imports: [{ from, names: [...], namespace }], exports: Set, body }
 function readModule(name) {
   const source = readFileSync(join(ui, name), 'utf8');
+  // A JSON module is its value: what it exports is that, as the default.
+  if (name.endsWith('.json')) return { imports: [], exports: new Set(['default']), body: '' };
   const imports = [];
-  for (const m of source.matchAll(/^import\s+([^'";]*?)\s*from\s*'([^']+)';/gms)) {
+  for (const m of source.matchAll(/^import\s+([^'";]*?)\s*from\s*'([^']+)'(\s*with\s*\{\s*type:\s*'json'\s*\})?;/gms)) {
     const [clause, from] = [m[1].trim(), m[2]];
-    const spec = { from, names: [], namespace: null };
+    const spec = { from, names: [], namespace: null, json: m[3] !== undefined };
     const ns = /^\*\s+as\s+([\w$]+)$/.exec(clause);
     if (ns) spec.namespace = ns[1];
     else if (/^\{[\s\S]*\}$/.test(clause)) {
@@ -55,9 +57,10 @@ test('index.html loads app.js, and only app.js, as a module script', () => {
 
 test('every import names a module of the page and what it exports', () => {
   for (const [name, { imports, body }] of modules) {
-    for (const { from, names: wanted, namespace } of imports) {
-      const target = /^\.\/([\w-]+\.js)$/.exec(from)?.[1];
+    for (const { from, names: wanted, namespace, json } of imports) {
+      const target = /^\.\/([\w-]+\.js(?:on)?)$/.exec(from)?.[1];
       assert.ok(target && modules.has(target), `${name} imports ${from}, which is not a page module`);
+      assert.equal(json, target.endsWith('.json'), `${name} imports ${from} with type json exactly when it is JSON`);
       const { exports } = modules.get(target);
       for (const wantedName of wanted) assert.ok(exports.has(wantedName), `${name}: ${target} exports no ${wantedName}`);
       if (namespace) {

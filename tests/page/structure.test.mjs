@@ -191,7 +191,7 @@ test('the built page folder holds every file the page names', () => {
     assert.ok(named.has(file), `the page names ${file}`);
   }
   for (const file of named) assert.ok(existsSync(join(built, file)), `${file} is in the page folder`);
-  for (const script of readdirSync(join(root, 'ui')).filter((f) => f.endsWith('.js'))) {
+  for (const script of readdirSync(join(root, 'ui')).filter((f) => f.endsWith('.js') || f.endsWith('.json'))) {
     assert.ok(existsSync(join(built, script)), `${script} ships`);
   }
   const fonts = readdirSync(join(built, 'fonts')).sort();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/format.hpp"
 #include "cli/help.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/terminal_events.hpp"
@@ -118,15 +119,11 @@ TEST(ProgressLine, SpeaksTheWindowsWordsWithABarWhenTheTotalIsKnown) {
             "Лаунчер 0.6.0: Устанавливаю и перезапускаю…");
 }
 
-TEST(ProgressLine, TimeLeftIsRoundedToMinutesAndHours) {
-  const std::vector<std::tuple<std::uint64_t, std::uint64_t, std::string>> cases{
-      {0, 1, "≈ 1 мин"},         {89, 1, "≈ 1 мин"},     {150, 1, "≈ 2 мин"},
-      {7'500, 1, "≈ 2 ч 5 мин"}, {3'599, 1, "≈ 59 мин"}, {1'000, 0, ""},
-      {~0ULL, ~0ULL, "≈ 1 мин"},
-  };
-  for (const auto& [left, speed, words] : cases) {
-    EXPECT_EQ(time_left_words(left, speed), words) << left << " / " << speed;
-  }
+// The rounding itself is the page's (tests/cases/format.json); here, figures no double holds.
+TEST(ProgressLine, TimeLeftHoldsForAny64BitFigures) {
+  EXPECT_EQ(time_left(~0ULL, ~0ULL), "≈ 1 мин");
+  EXPECT_EQ(time_left(~0ULL - 1, ~0ULL), "≈ 1 мин");
+  EXPECT_EQ(time_left(~0ULL, 1), "≈ 5124095576030431 ч 0 мин");
 }
 
 TEST(ProgressLine, FitsTheTerminalWidthWithoutCuttingACharacter) {

@@ -1,11 +1,12 @@
-// The wording of results for a person at a terminal: each command's result as the text printed,
-// and the numbers, counts and dates worded as the window words them.
+// The wording of results for a person at a terminal: each command's result as the text printed.
+// The page's rules under it (numbers, counts, dates) are held to tests/cases/format.json.
 #include "cli/result_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include "cli/error_text.hpp"
-#include "cli/page_words.hpp"
+#include "cli/words.hpp"
+#include "commands/commands.hpp"
 
 namespace hm::cli {
 namespace {
@@ -342,59 +343,11 @@ TEST(ResultText, ScriptsGetTheResultAsOneLineOfJson) {
             "{\"title\":\"Зул'Гуруб\",\"n\":1,\"list\":[true,null]}\n");
 }
 
-TEST(PageWords, NumbersAndCountsAsTheWindowWordsThem) {
-  struct Size {
-    std::uint64_t bytes;
-    std::string gb;
-    std::string hint;
-  };
-  // Rounding follows the double's exact value: 0.15 is a little under, 0.25 an exact tie.
-  const std::vector<Size> sizes{
-      {0, "0,0", "— 0,0 МБ"},
-      {950'000, "0,0", "— 0,9 МБ"},
-      {1'234'567, "0,0", "— 1,2 МБ"},
-      {9'999'999, "0,0", "— 10,0 МБ"},
-      {10'000'000, "0,0", "— 10 МБ"},
-      {150'000'000, "0,1", "— 150 МБ"},
-      {250'000'000, "0,3", "— 250 МБ"},
-      {16'200'000'000, "16,2", "— 16,2 ГБ"},
-      {UINT64_MAX, "18446744073,7", "— 18446744073,7 ГБ"},
-  };
-  for (const auto& s : sizes) {
-    EXPECT_EQ(gigabytes(s.bytes), s.gb) << s.bytes;
-    EXPECT_EQ(size_hint(s.bytes), s.hint) << s.bytes;
-  }
-  const std::vector<std::pair<std::int64_t, std::string_view>> counts{
-      {0, "игроков"},  {1, "игрок"},     {2, "игрока"},    {4, "игрока"},  {5, "игроков"},
-      {11, "игроков"}, {12, "игроков"},  {14, "игроков"},  {21, "игрок"},  {22, "игрока"},
-      {101, "игрок"},  {111, "игроков"}, {112, "игроков"}, {-1, "игроков"}};
-  for (const auto& [n, form] : counts) {
-    EXPECT_EQ(plural(n, "игрок", "игрока", "игроков"), form) << n;
-  }
-}
-
-TEST(PageWords, DatesInTheRealmsTimeZone) {
-  const std::vector<std::pair<std::string_view, std::string_view>> stamps{
-      {"2025-05-03T10:00:00Z", "3 мая в 14:00"},
-      {"2025-12-31T20:30:00Z", "1 января в 00:30"},
-      {"2024-02-29T20:00:00Z", "1 марта в 00:00"},
-      {"2025-05-03T10:00Z", "3 мая в 14:00"},
-      {"2025-05-03T10:00:00.123Z", "3 мая в 14:00"},
-      {"2025-05-03T10:00:00+03:00", "3 мая в 11:00"},
-      {"2025-05-03T23:59:59.999-05:30", "4 мая в 09:29"},
-      {"2025-05-03", "3 мая в 04:00"},
-      {"2025-02-30T00:00:00Z", "2 марта в 04:00"},
-      {"", "—"},
-      {"вчера", "—"},
-      {"2025-13-01", "—"},
-      {"2025-05-03T24:00:00Z", "4 мая в 04:00"},
-      {"2025-05-03T24:01:00Z", "—"},
-      {"2025-05-03T10:00:00Zjunk", "—"},
-      {"2025-05-03T10:00:00+0300", "3 мая в 11:00"},
-      {"2025-05-03 10:00:00Z", "3 мая в 14:00"},
-  };
-  for (const auto& [stamp, shown] : stamps) {
-    EXPECT_EQ(date_time(stamp), shown) << stamp;
+// A command renamed or dropped from the table leaves no words behind for a name nothing calls.
+TEST(ResultText, TheAnswersWordsNameOnlyCommandsOfTheTable) {
+  ASSERT_TRUE(words({"answers"}).is_object());
+  for (const auto& [name, said] : words({"answers"}).items()) {
+    EXPECT_NE(find_command(name), nullptr) << name;
   }
 }
 
