@@ -46,7 +46,8 @@ function(hollowmere_host_headers target folder)
 endfunction()
 hollowmere_host_headers(nlohmann_json::nlohmann_json nlohmann)
 
-# Every program lands in one folder with the DLLs, so the tests run from the build as installed.
+# Every program lands in one folder with the DLLs, so the tests run from the build as installed
+# (the starter, which ships without them, in bin/starter: src/starter).
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(HOLLOWMERE_WINDOWS_DLLS)
 foreach(dll libgcrypt-20.dll libgpg-error-0.dll)
@@ -55,14 +56,15 @@ foreach(dll libgcrypt-20.dll libgpg-error-0.dll)
   configure_file(${HOLLOWMERE_DLL_${dll}} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} COPYONLY)
   list(APPEND HOLLOWMERE_WINDOWS_DLLS ${HOLLOWMERE_DLL_${dll}})
 endforeach()
-install(FILES ${HOLLOWMERE_WINDOWS_DLLS} DESTINATION bin COMPONENT launcher)
 
 # The login patch builder (StormLib) and the dev realm (cpp-httplib, OpenSSL) run on this
 # machine: a build of this same tree for Linux, in build/windows/host, makes them on every build
-# of the Windows tree (a no-op when nothing changed). They reach the rest of the build as
-# imported programs under their usual target names.
+# of the Windows tree (a no-op when nothing changed); the windows-release preset uses the same
+# one (build the two trees one after the other). They reach the rest of the build as imported
+# programs under their usual target names.
 include(ExternalProject)
-set(HOLLOWMERE_HOST_DIR ${PROJECT_BINARY_DIR}/host)
+set(HOLLOWMERE_HOST_DIR ${PROJECT_BINARY_DIR}/host CACHE PATH
+    "The build for this machine that makes the build-time tools")
 set(host_loginpatch ${HOLLOWMERE_HOST_DIR}/tools/loginpatch/hollowmere-loginpatch)
 set(host_realm ${HOLLOWMERE_HOST_DIR}/tools/realm/hollowmere-realm)
 ExternalProject_Add(hollowmere_host_tools

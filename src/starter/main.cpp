@@ -1,0 +1,90 @@
+// root\hollowmere-cli.exe of a per-user Windows install: runs root\versions\<v>\hollowmere-cli.exe
+// of the version that root\current names, on this console with this program's standard handles and
+// its command line unchanged, waits for it and exits with its exit code. A self-update unpacks a
+// new version folder and switches the marker, so it never replaces a running program; this one
+// stays as the installer left it. When it cannot start the version it says so and exits 1.
+#include <windows.h>
+
+#include <string>
+
+#include "base/build_identity.hpp"
+#include "base/windows_text.hpp"
+#include "starter/command_tail.hpp"
+#include "starter/error_line.hpp"
+#include "starter/version_marker.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNotStarted = 1;
+// The program of each version folder that this starter runs.
+constexpr wchar_t kProgram[] = L"hollowmere-cli.exe";
+
+int not_started(const std::string& sentence) {
+  hm::starter::write_error_line(sentence + " Переустановите " +
+                                std::string(hm::build::kProductName) + ".");
+  return kNotStarted;
+}
+
+fs::path own_path() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// Ctrl-C and Ctrl-Break reach every process on the console; the version decides what they mean
+// (a download pauses) and this one keeps waiting for it.
+BOOL WINAPI keep_waiting(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+// This process's standard handles, passed on as they are: inheritable, so that a pipe or a file
+// given to this one is the version's too.
+void hand_on_standard_handles(STARTUPINFOW& startup) {
+  startup.dwFlags |= STARTF_USESTDHANDLES;
+  HANDLE* slots[] = {&startup.hStdInput, &startup.hStdOutput, &startup.hStdError};
+  const DWORD streams[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 0; i < 3; ++i) {
+    *slots[i] = ::GetStdHandle(streams[i]);
+    ::SetHandleInformation(*slots[i], HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const fs::path root = own_path().parent_path();
+  auto version = hm::starter::read_version_marker(root / L"current");
+  if (!version) {
+    return not_started(version.error().text);
+  }
+  const fs::path program = root / L"versions" / hm::widen(*version) / kProgram;
+  std::wstring command_line =
+      L'"' + program.native() + L'"' + std::wstring(hm::starter::command_tail(::GetCommandLineW()));
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  hand_on_standard_handles(startup);
+  PROCESS_INFORMATION started{};
+  ::SetConsoleCtrlHandler(keep_waiting, TRUE);
+  if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &started) == 0) {
+    const DWORD error = ::GetLastError();
+    return not_started("Не удалось запустить " + hm::narrow(program.native()) + ": " +
+                       hm::windows_error_text(error) + ".");
+  }
+  ::CloseHandle(started.hThread);
+  ::WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD exit_code = kNotStarted;
+  ::GetExitCodeProcess(started.hProcess, &exit_code);
+  ::CloseHandle(started.hProcess);
+  return static_cast<int>(exit_code);
+}
