@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # hollowmere-cli.exe updates itself under Wine through the dev realm running on this machine
 # (reached as https://localhost:PORT, its CA a trusted root of the prefix): 0.5.4 installed as the
-# installer lays it out in the prefix's %LOCALAPPDATA%\Programs\Hollowmere, a signed .zip of this
-# build published as 0.6.0, `self_update` run by the installed 0.5.4 while it runs from
-# versions\0.5.4. The marker names 0.6.0, which runs; 0.5.4 stays byte for byte. Then the
-# refusals: a package signed with another key, a package changed after signing, and an older
-# version; after each the install is byte-identical. Silent when it passes.
-# Usage: cli_self_update_test.sh REALM_TOOL BIN_DIR WINE_DIR CMAKE
+# installer lays it out in the prefix's %LOCALAPPDATA%\Programs\Hollowmere (the starter
+# hollowmere-cli.exe, versions\0.5.4, the marker current), a signed .zip of this build published
+# as 0.6.0, `self_update` run through the starter while 0.5.4 runs. The marker names 0.6.0, which
+# the starter runs from then on; 0.5.4 stays byte for byte. Then the refusals: a package signed
+# with another key, a package changed after signing, the running version offered again (it is
+# never replaced), and an older version; after each the install is byte-identical. Silent when it
+# passes.
+# Usage: cli_self_update_test.sh REALM_TOOL BIN_DIR STARTER WINE_DIR CMAKE
 set -uo pipefail
-[ $# -eq 4 ] || { echo "usage: cli_self_update_test.sh REALM_TOOL BIN_DIR WINE_DIR CMAKE" >&2; exit 2; }
+[ $# -eq 5 ] || {
+  echo "usage: cli_self_update_test.sh REALM_TOOL BIN_DIR STARTER WINE_DIR CMAKE" >&2
+  exit 2
+}
 realm_tool=$1
 bin=$2
-export HOLLOWMERE_WINE_DIR=$3
-cmake=$4
+starter=$3
+export HOLLOWMERE_WINE_DIR=$4
+cmake=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../../scripts/wine-env"
 
@@ -73,26 +79,25 @@ root=$(winepath -u "$local_app_data\\Programs\\Hollowmere" 2>/dev/null)
 rm -rf "$root"
 mkdir -p "$root/versions/0.5.4"
 cp "$bundle"/* "$root/versions/0.5.4/"
-printf '0.5.4' >"$root/current"
+cp "$starter" "$root/hollowmere-cli.exe"
+printf '0.5.4\r\n' >"$root/current"
 
 # Every file of the install with its digest, to tell whether anything changed.
 install_digest() {
   (cd "$root" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
 }
 
-# Runs the installed version VERSION's hollowmere-cli.exe with ARGS; its output in $out,
-# $err, its exit status in $status.
+# Runs the installed hollowmere-cli.exe (the starter, and through it the version `current` names)
+# with ARGS; its output in $out, $err, its exit status in $status.
 run_cli() {
-  local version=$1
-  shift
-  out=$(wine "$root/versions/$version/hollowmere-cli.exe" "$@" </dev/null 2>"$work/stderr")
+  out=$(wine "$root/hollowmere-cli.exe" "$@" </dev/null 2>"$work/stderr")
   status=$?
   err=$(tr -d '\r' <"$work/stderr")
   out=$(printf '%s' "$out" | tr -d '\r')
 }
 
 kept=$(cd "$root/versions/0.5.4" && sha256sum -- *)
-run_cli 0.5.4 self_update
+run_cli self_update
 [ "$status" -eq 0 ] && [ "$out" = null ] || failed "self_update 0.5.4 -> 0.6.0 exited $status: $out $err"
 [ "$(cat "$root/current")" = 0.6.0 ] || failed "current names $(cat "$root/current"), not 0.6.0"
 for file in "$bundle"/*; do
@@ -101,14 +106,14 @@ for file in "$bundle"/*; do
 done
 [ "$(cd "$root/versions/0.5.4" && sha256sum -- *)" = "$kept" ] || failed "0.5.4 changed"
 left=$(cd "$root" && ls -A | tr '\n' ' ')
-[ "$left" = "current versions " ] || failed "the install holds more than current and versions: $left"
-run_cli 0.6.0 --version
+[ "$left" = "current hollowmere-cli.exe versions " ] || failed "the install holds more: $left"
+run_cli --version
 [ "$status" -eq 0 ] && [[ $out == "hollowmere-cli "* ]] || failed "0.6.0 does not run: $out $err"
 
 # Refused: the installed version, now 0.6.0, stays as it is.
 before=$(install_digest)
 refuse() {  # WHAT EXPECTED_STATUS
-  run_cli 0.6.0 self_update
+  run_cli self_update
   [ "$status" -eq "$2" ] || failed "$1: self_update exited $status: $out $err"
   if [ "$2" -ne 0 ] && [[ $err != *"Не удалось обновить лаунчер: "* ]]; then
     failed "$1: the refusal does not say so: $err"
@@ -122,5 +127,8 @@ served=$work/realm/download/hollowmere-0.7.0-windows-x86_64.zip
 byte=$(od -An -tu1 -j100 -N1 "$served" | tr -d ' ')
 printf "\\$(printf %03o $((byte ^ 1)))" | dd of="$served" bs=1 seek=100 conv=notrunc status=none
 refuse "changed after signing" 1
+publish 0.6.0 ours  # what the starter runs now: versions\0.6.0
+refuse "the running version" 1
+[[ $err == *"версия 0.6.0 уже запущена."* ]] || failed "the running version: $err"
 publish 0.0.1 ours  # older than any build of this tree
 refuse "an older version" 0
