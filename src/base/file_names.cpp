@@ -136,4 +136,12 @@ std::string name_key(std::string_view name, NameSystem system) {
   return key;
 }
 
+bool is_version_folder_name(std::string_view name) {
+  if (name.empty() || name.front() == '.' || name.back() == '.' ||
+      name.find("..") != std::string_view::npos) {
+    return false;
+  }
+  return name.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
 }  // namespace hm

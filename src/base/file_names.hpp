@@ -1,8 +1,8 @@
 // Which client-relative names the launcher writes: the safe name rule every name from the server
 // must pass (a manifest's files, an improvement's files and folders), and how the system tells two
-// names apart. Windows refuses more names than Linux and does not count letter case, so each rule
-// takes the system whose names it checks: the build's own, unless a caller (the realm's publish
-// tool) asks for the other. Pure; any thread.
+// names apart, and the names of the launcher's own version folders. Windows refuses more names than
+// Linux and does not count letter case, so each rule takes the system whose names it checks: the
+// build's own, unless a caller (the realm's publish tool) asks for the other. Pure; any thread.
 #pragma once
 
 #include <string>
@@ -32,5 +32,10 @@ bool safe_relative_path(std::string_view name, NameSystem system = kThisSystem);
 // Latin, Greek, Cyrillic and Armenian alphabets (the scripts of the names a realm publishes);
 // other characters stay as they are.
 std::string name_key(std::string_view name, NameSystem system = kThisSystem);
+
+// Whether `name` can be the folder of an installed launcher version (the versions/<name> that a
+// per-user install's `current` names): dotted numbers such as "0.5.4", so never empty, "." or
+// "..", and never a path. The same on every system.
+bool is_version_folder_name(std::string_view name);
 
 }  // namespace hm

@@ -31,12 +31,12 @@ std::optional<std::string> version_named_by_current(const fs::path& current) {
   if (!text) {
     return std::nullopt;
   }
-  // One line, its end optional ("0.6.0", "0.6.0\n" or "0.6.0\r\n").
+  // One line, its end optional ("0.6.0", "0.6.0\n" or "0.6.0\r\n"), read as the starter reads it.
   if (text->ends_with('\n')) {
     text->pop_back();
-    if (text->ends_with('\r')) {
-      text->pop_back();
-    }
+  }
+  if (text->ends_with('\r')) {
+    text->pop_back();
   }
   return *text;
 }

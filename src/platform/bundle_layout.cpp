@@ -2,6 +2,7 @@
 // `current` names is read by each system's half (bundle_current.hpp).
 #include "platform/bundle_layout.hpp"
 
+#include "base/file_names.hpp"
 #include "base/path_text.hpp"
 #include "platform/bundle_current.hpp"
 
@@ -22,14 +23,6 @@ std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& progra
     relative = folder.filename() / relative;
   }
   return std::nullopt;
-}
-
-bool is_version_folder_name(std::string_view name) {
-  if (name.empty() || name.front() == '.' || name.back() == '.' ||
-      name.find("..") != std::string_view::npos) {
-    return false;
-  }
-  return name.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
 std::optional<std::string> current_version(const BundleLayout& layout) {

@@ -31,12 +31,9 @@ struct BundleLayout {
 // a plain file (Windows).
 std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& program);
 
-// Whether `name` can be a version folder's name: dotted numbers ("0.5.4"), so never empty, "."
-// or "..", and never a path.
-bool is_version_folder_name(std::string_view name);
-
 // The version folder `current` names: the last part of the link's target, or the marker file's
-// one line; nothing when that is no version folder name (or `current` cannot be read).
+// one line; nothing when that is no version folder's name (base/file_names.hpp:
+// is_version_folder_name) or `current` cannot be read.
 std::optional<std::string> current_version(const BundleLayout& layout);
 
 // The same program in the version `current` names (where a restart starts); nothing when

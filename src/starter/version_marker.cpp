@@ -1,9 +1,9 @@
 // Reads root\current and accepts only a name that cannot lead out of root\versions.
 #include "starter/version_marker.hpp"
 
-#include <algorithm>
 #include <string_view>
 
+#include "base/file_names.hpp"
 #include "base/read_file.hpp"
 #include "base/windows_text.hpp"
 
@@ -13,18 +13,6 @@ namespace {
 
 // Far more than a version's name takes; a longer file is no marker.
 constexpr std::uint64_t kMaxMarkerBytes = 64;
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Dotted decimal numbers: "0.5.4", never "..", a leading or trailing dot, or anything else.
-bool is_version_name(std::string_view name) {
-  if (name.empty() || name.front() == '.' || name.back() == '.' || name.contains("..")) {
-    return false;
-  }
-  return std::ranges::all_of(name, [](char c) { return is_digit(c) || c == '.'; });
-}
 
 std::string_view without_line_end(std::string_view line) {
   if (line.ends_with('\n')) {
@@ -47,7 +35,7 @@ Result<std::string> read_version_marker(const std::filesystem::path& marker) {
                     ", где записана текущая версия лаунчера: " + bytes.error().text + ".");
   }
   const std::string_view name = without_line_end(*bytes);
-  if (!is_version_name(name)) {
+  if (!is_version_folder_name(name)) {
     return fail(ErrorCode::kDisk,
                 "Файл " + where + " повреждён: в нём нет имени текущей версии лаунчера.");
   }

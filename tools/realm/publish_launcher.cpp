@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/atomic_write.hpp"
+#include "base/file_names.hpp"
 #include "base/json.hpp"
 #include "base/read_file.hpp"
 #include "realm/launcher_signing.hpp"
@@ -44,7 +45,7 @@ std::string utc_now() {
 hm::Result<void> publish_launcher(const fs::path& root, const fs::path& bundle,
                                   const fs::path& secret_key, std::string_view version,
                                   std::string_view platform) {
-  if (version.empty() || version.find_first_not_of("0123456789.") != std::string_view::npos) {
+  if (!hm::is_version_folder_name(version)) {
     return hm::fail("--version must be dotted numbers such as 0.6.0");
   }
   if (platform != kLinuxPlatform && platform != kWindowsPlatform) {
