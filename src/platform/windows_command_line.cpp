@@ -27,7 +27,10 @@ std::string quote_argument(std::string_view argument) {
 }
 
 std::string command_line(std::string_view program, const std::vector<std::string>& arguments) {
-  std::string line = "\"" + std::string(program) + "\"";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
+  std::string line = "\"";
+  line += program;
+  line += '"';
   for (const auto& argument : arguments) {
     line += ' ';
     line += quote_argument(argument);
