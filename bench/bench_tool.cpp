@@ -1,15 +1,13 @@
 // hollowmere-bench: the launcher's own side of the benchmarks that bench/run compares with
-// openssl, aria2c and curl. One thread drives it; the transfers run on their own threads.
+// openssl, aria2c and curl, built for Linux and for Windows (run under Wine). One thread drives
+// it; the transfers run on their own threads. Paths are taken as UTF-8 (bench/run's are ASCII,
+// which Windows' ANSI command line passes unchanged).
 //   hash FILE...                          digest every file one after another on this thread
 //   check MANIFEST CLIENT_DIR             the check pass (every core) over a client, nothing known
 //   manifest FILE RUNS                    decodes a manifest reply RUNS times; the best time in s
 //   download ORIGIN CA CLIENT_DIR [PACE]  the download command against ORIGIN (pace 0: lifted)
 //   paced ORIGIN CA DIR SECONDS PATH...   four paced transfers; aggregate rate and 1 s windows
-//   peak-rss PROGRAM ARG...               runs a program; prints its peak resident set in KiB
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// (CA: the Linux build's trusted root; the Windows build trusts the system's store alone.)
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "base/read_file.hpp"
 #include "base/sha256.hpp"
 #include "client/check_pass.hpp"
@@ -26,7 +25,7 @@
 #include "client/manifest.hpp"
 #include "client/manifest_request.hpp"
 #include "core/config.hpp"
-#include "platform/linux.hpp"
+#include "platform/system_platform.hpp"
 #include "site/http.hpp"
 #include "transfer/fetcher.hpp"
 
@@ -36,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 int hash(const std::vector<std::string>& files) {
   for (const auto& file : files) {
-    auto digest = hm::sha256_file(file);
+    auto digest = hm::sha256_file(hm::path_from_utf8(file));
     if (!digest) {
       std::cerr << file << ": " << digest.error().text << '\n';
       return 1;
@@ -46,7 +45,7 @@ int hash(const std::vector<std::string>& files) {
 }
 
 hm::Result<hm::Manifest> read_manifest(const std::string& file) {
-  auto body = hm::read_whole_file(file, hm::kMaxManifestBytes);
+  auto body = hm::read_whole_file(hm::path_from_utf8(file), hm::kMaxManifestBytes);
   if (!body) {
     return hm::fail(body.error());
   }
@@ -62,7 +61,8 @@ int check(const std::string& manifest_file, const std::string& client) {
   hm::VerifiedChanges changes;
   std::atomic<bool> cancel{false};
   hm::NoEvents events;
-  auto outcome = hm::check_files(client, *manifest, {}, changes, cancel, events);
+  auto outcome =
+      hm::check_files(hm::path_from_utf8(client), *manifest, {}, changes, cancel, events);
   if (!outcome || !outcome->fetch_list.empty()) {
     std::cerr << (outcome ? "files to fetch remain" : outcome.error().text) << '\n';
     return 1;
@@ -71,7 +71,7 @@ int check(const std::string& manifest_file, const std::string& client) {
 }
 
 int decode_manifest(const std::string& file, int runs) {
-  auto body = hm::read_whole_file(file, hm::kMaxManifestBytes);
+  auto body = hm::read_whole_file(hm::path_from_utf8(file), hm::kMaxManifestBytes);
   if (!body) {
     std::cerr << body.error().text << '\n';
     return 1;
@@ -92,11 +92,11 @@ int decode_manifest(const std::string& file, int runs) {
 }
 
 struct Setup {
-  hm::LinuxPlatform platform{nullptr};
+  std::unique_ptr<hm::SystemPlatform> platform = hm::make_system_platform(nullptr);
   hm::AppState state;
   hm::RealmConfig realm;
   hm::NoEvents events;
-  hm::Context context{state, platform, realm, events, hm::Tunables{}};
+  hm::Context context{state, *platform, realm, events, hm::Tunables{}};
 
   Setup(const std::string& origin, const std::string& ca, std::uint64_t pace)
       : realm(hm::realm_config_for(origin, "bench.invalid")) {
@@ -131,15 +131,16 @@ int paced(const std::string& origin, const std::string& ca, const std::string& d
     transfers.emplace_back([&, lane] {
       auto http = hm::http_client(setup.context);
       for (std::size_t i = lane; http && i < paths.size() && !stop; i += 4) {
-        std::string part = dir + "/lane" + std::to_string(lane) + ".part";
+        const std::string part = dir + "/lane" + std::to_string(lane) + ".part";
         const hm::TransferItem item{paths[i],
                                     origin + "/client/" + paths[i],
                                     std::nullopt,
-                                    part,
-                                    part + ".done",
+                                    hm::path_from_utf8(part),
+                                    hm::path_from_utf8(part + ".done"),
                                     UINT64_MAX / 2,
                                     ""};
-        std::remove(part.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(item.part, ignored);
         static_cast<void>(hm::fetch_file(
             {.http = *http,
              .item = item,
@@ -172,24 +173,6 @@ int paced(const std::string& origin, const std::string& ca, const std::string& d
   return 0;
 }
 
-int peak_rss(std::vector<std::string> command) {
-  std::vector<char*> argv;
-  for (auto& arg : command) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  std::printf("%ld\n", usage.ru_maxrss);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,9 +192,6 @@ int main(int argc, char** argv) {
   if (args.size() >= 6 && args[0] == "paced") {
     return paced(args[1], args[2], args[3], std::stoi(args[4]), {args.begin() + 5, args.end()});
   }
-  if (args.size() >= 2 && args[0] == "peak-rss") {
-    return peak_rss({args.begin() + 1, args.end()});
-  }
-  std::cerr << "usage: hollowmere-bench hash|check|manifest|download|paced|peak-rss ...\n";
+  std::cerr << "usage: hollowmere-bench hash|check|manifest|download|paced ...\n";
   return 2;
 }
