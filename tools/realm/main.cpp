@@ -1,5 +1,5 @@
-// hollowmere-realm: the dev realm's command line (init, serve, publish, sample-client, fault,
-// revoke, tls, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or
+// hollowmere-realm: the dev realm's command line (init, serve, control, publish, sample-client,
+// fault, revoke, tls, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or
 // SIGTERM.
 #include <csignal>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/atomic_write.hpp"
+#include "realm/control.hpp"
 #include "realm/demo_realm.hpp"
 #include "realm/faults.hpp"
 #include "realm/publish.hpp"
@@ -38,6 +39,12 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
         export HOLLOWMERE_RAW_FILE_ORIGIN=https://127.0.0.1:RAW_PORT
       then logs one line per request on stderr: method, path, status and the body bytes the
       client received ("raw " before the raw-file host's). Stops on SIGINT or SIGTERM.
+  control --root DIR [--raw-files] [--port N]
+      One server for a test program that cannot host it (the Windows tests under Wine): DIR
+      (or with --raw-files DIR/raw/ alone) on 127.0.0.1, driven by one JSON command per line on
+      stdin, each answered on stdout: the first line out is {"port": N}, then faults, the
+      request log and revoked sessions as tools/realm/control.hpp says. Stops at the end of
+      stdin.
   publish DIR/client
       Writes DIR/manifest.json (every file but _extras and hidden ones, with size and SHA-256)
       and fills the file records of DIR/client/_extras/extras.json: site files from
@@ -180,6 +187,16 @@ int run_serve(const Arguments& arguments) {
   return 0;
 }
 
+int run_control(const Arguments& arguments) {
+  auto root = arguments.option("root");
+  auto port = port_option(arguments, "port");
+  if (!root || !port) {
+    return usage_error("control needs --root DIR; --port must be a port number");
+  }
+  return hm::realm::serve_under_control(*root, arguments.flag("raw-files"), *port, std::cin,
+                                        std::cout);
+}
+
 int run_publish(const Arguments& arguments) {
   if (arguments.words.size() != 1) {
     return usage_error("publish needs DIR/client");
@@ -301,7 +318,8 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return command.empty() ? 2 : 0;
   }
-  Arguments arguments = parse(argc, argv, {"unpatched", "ignore-range", "no-length", "clear"});
+  Arguments arguments =
+      parse(argc, argv, {"unpatched", "ignore-range", "no-length", "clear", "raw-files"});
   if (!arguments.problem.empty()) {
     return usage_error(arguments.problem);
   }
@@ -310,6 +328,9 @@ int main(int argc, char** argv) {
   }
   if (command == "serve") {
     return run_serve(arguments);
+  }
+  if (command == "control") {
+    return run_control(arguments);
   }
   if (command == "publish") {
     return run_publish(arguments);
