@@ -15,6 +15,23 @@ add_link_options(-Wl,--allow-multiple-definition)
 # UTF-16 entry points and no min/max macros from <windows.h>.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 
+# Every program carries the application manifest of dist/windows (compiled here once, linked into
+# each executable): it runs as the user who starts it, and is long-path aware, so that where
+# Windows allows paths past 260 characters (Windows 10 and later with long paths switched on) the
+# C runtime's and std::filesystem's calls take them. A "\\?\" prefix cannot do that job: this
+# runtime's stat refuses any path with a "?" in it.
+set(manifest_dir ${PROJECT_SOURCE_DIR}/dist/windows)
+set(manifest_object ${PROJECT_BINARY_DIR}/long-paths-manifest.o)
+execute_process(COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${manifest_dir} ${manifest_dir}/long-paths.rc
+                        ${manifest_object}
+                RESULT_VARIABLE manifest_failed)
+if(manifest_failed)
+  message(FATAL_ERROR "${CMAKE_RC_COMPILER} could not compile ${manifest_dir}/long-paths.rc")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest_dir}/long-paths.rc
+                                                               ${manifest_dir}/long-paths.manifest)
+add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${manifest_object}>")
+
 # Header-only libraries of this machine, each seen through a folder of its own: /usr/include
 # itself must stay off the cross compiler's path (its C library headers are Linux's).
 # hollowmere_host_headers(TARGET FOLDER): TARGET's include root holds /usr/include/FOLDER.

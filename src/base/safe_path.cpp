@@ -1,10 +1,10 @@
-// The safe client-relative name rule, and the link-refusing file operations on the system's own
-// calls (base/system_files.hpp).
+// The link-refusing file operations, on the system's own calls (base/system_files.hpp).
 #include "base/safe_path.hpp"
 
 #include <optional>
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
 #include "base/system_files.hpp"
 #include "base/unicode.hpp"
@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 Error outside_error(const fs::path& root, const fs::path& path) {
-  return {ErrorCode::kDisk, "путь «" + escape_control_characters(path.string()) +
+  return {ErrorCode::kDisk, "путь «" + escape_control_characters(utf8_from_path(path)) +
                                 "» ведёт за пределы папки «" +
-                                escape_control_characters(root.string()) + "»"};
+                                escape_control_characters(utf8_from_path(root)) + "»"};
 }
 
 // The names from below `root` down to `path`; none when `path` is `root`, nullopt when it does
@@ -41,25 +41,6 @@ std::optional<std::vector<fs::path>> names_below(const fs::path& root, const fs:
 }
 
 }  // namespace
-
-bool safe_relative_path(std::string_view name) {
-  if (name.empty() || name.find_first_of("\\:") != std::string_view::npos ||
-      has_control_character(name)) {
-    return false;
-  }
-  std::size_t start = 0;
-  while (true) {
-    std::size_t slash = name.find('/', start);
-    std::string_view component = name.substr(start, slash - start);
-    if (component.empty() || component == "." || component == "..") {
-      return false;
-    }
-    if (slash == std::string_view::npos) {
-      return true;
-    }
-    start = slash + 1;
-  }
-}
 
 Result<void> check_no_links(const fs::path& root, const fs::path& path) {
   auto names = names_below(root, path);

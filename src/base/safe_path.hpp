@@ -1,24 +1,17 @@
-// Where the launcher may write, move or delete: the rule every client-relative name from the
-// server must pass, and the file operations that never go through a symbolic link below a folder
-// the launcher owns or edits (the client folder, the launcher's install folder). A link there
-// could carry a write or a removal anywhere; the operations refuse it instead. The folder itself
-// may be a link: that is where the player chose to put it. Any thread.
+// Where the launcher may write, move or delete: the file operations that never go through a
+// symbolic link below a folder the launcher owns or edits (the client folder, the launcher's
+// install folder). A link there could carry a write or a removal anywhere; the operations refuse
+// it instead. The folder itself may be a link: that is where the player chose to put it. The
+// names from the server that lead there pass base/file_names first. Any thread.
 // How the system tells and refuses a link is base/system_files.hpp's; these are written once.
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 #include "base/result.hpp"
 #include "base/system_files.hpp"
 
 namespace hm {
-
-// True when `name` is a forward-slash path that stays inside the folder it is joined to: not
-// empty, no leading "/", no empty, "." or ".." component, no "\" or ":" anywhere (either
-// would let a Windows path leave the folder or name a drive or stream), and no control character
-// (a NUL cuts the name the system sees, so two names could reach one file). Pure.
-bool safe_relative_path(std::string_view name);
 
 // The errors below have the code disk and a clause for the caller's sentence (no final stop): a
 // link names the path, e.g. "«/home/p/Games/Hollowmere/WTF» — символическая ссылка, а через

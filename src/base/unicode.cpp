@@ -1,4 +1,5 @@
-// The strict UTF-8 decoder, the White_Space table and the control characters of outside text.
+// The strict UTF-8 decoder, the White_Space table, UTF-16 and the control characters of outside
+// text.
 #include "base/unicode.hpp"
 
 #include <cstddef>
@@ -66,6 +67,8 @@ Control control_at(std::string_view text, std::size_t i) {
   return {};
 }
 
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 }  // namespace
 
 std::optional<CodePoint> decode_utf8(std::string_view text, std::size_t i) {
@@ -125,6 +128,59 @@ std::string to_valid_utf8(std::string_view text) {
   return out;
 }
 
+void append_utf8(std::string& out, char32_t value) {
+  auto put = [&](char32_t bits) { out += static_cast<char>(bits); };
+  if (value < 0x80) {
+    put(value);
+  } else if (value < 0x800) {
+    put(0xC0 | (value >> 6));
+    put(0x80 | (value & 0x3F));
+  } else if (value < 0x10000) {
+    put(0xE0 | (value >> 12));
+    put(0x80 | ((value >> 6) & 0x3F));
+    put(0x80 | (value & 0x3F));
+  } else {
+    put(0xF0 | (value >> 18));
+    put(0x80 | ((value >> 12) & 0x3F));
+    put(0x80 | ((value >> 6) & 0x3F));
+    put(0x80 | (value & 0x3F));
+  }
+}
+
+std::u16string utf16_from_utf8(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::optional<CodePoint> point = decode_utf8(text, i);
+    const char32_t value = point ? point->value : kReplacementCharacter;
+    i += point ? point->length : 1;
+    if (value < 0x10000) {
+      out += static_cast<char16_t>(value);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+std::string utf8_from_utf16(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t value = text[i];
+    const bool high = value >= 0xD800 && value <= 0xDBFF;
+    const bool low_next = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (high && low_next) {
+      value = 0x10000 + ((value - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (value >= 0xD800 && value <= 0xDFFF) {
+      value = kReplacementCharacter;
+    }
+    append_utf8(out, value);
+  }
+  return out;
+}
+
 bool has_control_character(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (control_at(text, i).length != 0) {
@@ -151,53 +207,6 @@ std::string escape_control_characters(std::string_view text) {
     std::snprintf(escape, sizeof escape, "\\u%04X", control.code);
     out += escape;
     i += control.length;
-  }
-  return out;
-}
-
-std::u16string utf8_to_utf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto point = decode_utf8(text, i);
-    const char32_t value = point ? point->value : U'\uFFFD';
-    i += point ? point->length : 1;
-    if (value >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(value);
-    }
-  }
-  return out;
-}
-
-std::string utf16_to_utf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t value = text[i];
-    if (value >= 0xD800 && value <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      value = 0x10000 + ((value - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (value >= 0xD800 && value <= 0xDFFF) {
-      value = U'\uFFFD';
-    }
-    if (value < 0x80) {
-      out += static_cast<char>(value);
-    } else if (value < 0x800) {
-      out += static_cast<char>(0xC0 | (value >> 6));
-      out += static_cast<char>(0x80 | (value & 0x3F));
-    } else if (value < 0x10000) {
-      out += static_cast<char>(0xE0 | (value >> 12));
-      out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (value >> 18));
-      out += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (value & 0x3F));
-    }
   }
   return out;
 }

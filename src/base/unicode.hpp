@@ -1,5 +1,6 @@
 // UTF-8 and white space for every reader of outside text: one strict decoder (no overlong forms,
-// no surrogates, nothing above U+10FFFF) and the Unicode White_Space property. Pure; any thread.
+// no surrogates, nothing above U+10FFFF), the Unicode White_Space property, and UTF-16 for the
+// systems that name files in it. Pure; any thread.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,14 @@ bool is_valid_utf8(std::string_view text);
 // Replaces each invalid sequence by U+FFFD, as the system's lossy conversions do.
 std::string to_valid_utf8(std::string_view text);
 
+// Appends the UTF-8 sequence of `value` (a code point, not a surrogate).
+void append_utf8(std::string& out, char32_t value);
+
+// UTF-16 for the system's calls and back. Both are total: an invalid UTF-8 sequence, or an
+// unpaired surrogate in UTF-16, becomes U+FFFD, as the system's own conversions do.
+std::u16string utf16_from_utf8(std::string_view text);
+std::string utf8_from_utf16(std::u16string_view text);
+
 // Control characters are the C0 set (U+0000 to U+001F), DEL and the C1 set (U+0080 to U+009F,
 // as UTF-8). None belongs in a file name, and shown raw they cut or garble a sentence.
 bool has_control_character(std::string_view text);
@@ -37,10 +46,5 @@ std::string escape_control_characters(std::string_view text);
 // Whether `text` can stand in one line of a text file: no CR, LF or NUL, any of which ends a
 // line for the readers of the game's files.
 bool fits_one_line(std::string_view text);
-
-// UTF-16, the text of Windows' calls: an invalid UTF-8 sequence becomes U+FFFD, and so does a
-// lone surrogate on the way back (Windows file names may hold one).
-std::u16string utf8_to_utf16(std::string_view text);
-std::string utf16_to_utf8(std::u16string_view text);
 
 }  // namespace hm

@@ -14,12 +14,12 @@
 namespace hm {
 
 inline std::wstring widen(std::string_view text) {
-  const std::u16string wide = utf8_to_utf16(text);
+  const std::u16string wide = utf16_from_utf8(text);
   return {wide.begin(), wide.end()};
 }
 
 inline std::string narrow(std::wstring_view text) {
-  return utf16_to_utf8(std::u16string(text.begin(), text.end()));
+  return utf8_from_utf16(std::u16string(text.begin(), text.end()));
 }
 
 // The player's wording of a Windows error code, GetLastError() unless told: the system category

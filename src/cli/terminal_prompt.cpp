@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "base/utf8_path.hpp"
+#include "base/path_text.hpp"
 #include "cli/console.hpp"
 
 namespace hm::cli {

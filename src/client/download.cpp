@@ -7,7 +7,8 @@
 #include <thread>
 #include <unordered_set>
 
-#include "base/safe_path.hpp"
+#include "base/file_names.hpp"
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
 #include "base/unicode.hpp"
 #include "client/check_pass.hpp"
@@ -144,9 +145,9 @@ std::optional<std::string> unsafe_manifest_text(const Manifest& manifest) {
     return "Сервер прислал недопустимое имя файла «" + escape_control_characters(name) +
            "» — загрузка остановлена, ничего не записано. Напишите владельцу мира.";
   };
-  std::unordered_set<std::string_view> seen;
+  std::unordered_set<std::string> seen;  // by name_key: on Windows "a" and "A" are one file
   for (const auto& file : manifest.files) {
-    if (!safe_relative_path(file.path) || !seen.insert(file.path).second) {
+    if (!safe_relative_path(file.path) || !seen.insert(name_key(file.path)).second) {
       return refuse(file.path);
     }
   }
@@ -200,8 +201,8 @@ Result<void> run_download(Context& context) {
   std::error_code error;
   fs::create_directories(client, error);
   if (error) {
-    return fail(ErrorCode::kDisk,
-                "Не удалось создать папку " + client.string() + ": " + system_error_text(error));
+    return fail(ErrorCode::kDisk, "Не удалось создать папку " + utf8_from_path(client) + ": " +
+                                      system_error_text(error));
   }
   auto folder_lock = FolderJobLock::take(client, FolderJob::kDownload);
   if (!folder_lock) {

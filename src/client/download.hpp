@@ -15,8 +15,9 @@
 
 namespace hm {
 
-// The first name of the manifest that must not be written by (see safe_relative_path), or
-// repeated, as the player's sentence; nothing when every name is fine.
+// The first name of the manifest that must not be written (see safe_relative_path), or that
+// repeats an earlier one as this system compares names (name_key), as the player's sentence;
+// nothing when every name is fine.
 std::optional<std::string> unsafe_manifest_text(const Manifest& manifest);
 
 // The fetch order: largest first; files of equal size keep their manifest order.

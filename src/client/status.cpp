@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "base/unicode.hpp"
 #include "wow/inspect.hpp"
 #include "wow/local_state.hpp"
@@ -28,7 +29,7 @@ void add_part_files(const fs::path& folder, PartFiles& found) {
     return;
   }
   for (const auto& entry : listing) {
-    if (!entry.path().filename().native().ends_with(".part")) {
+    if (entry.path().extension() != ".part") {
       continue;
     }
     found.any = true;
@@ -67,7 +68,7 @@ Status read_status(Context& context) {
   if (config.token) {
     status.username = config.username;
   }
-  status.install_dir = to_valid_utf8(folder.native());
+  status.install_dir = to_valid_utf8(utf8_from_path(folder));
   status.installed = config.own_client ? !status.client_note : has_exe && complete;
   status.busy = context.state.jobs.busy();
   status.own_client = config.own_client;

@@ -1,6 +1,7 @@
 // Command handlers of the client folder: status, folder choice and own-client mode.
 // status and set_own_client run on the delivering thread; pick_dir on a pool thread. The table
 // refuses pick_dir and set_own_client while a job runs.
+#include "base/path_text.hpp"
 #include "base/unicode.hpp"
 #include "client/status.hpp"
 #include "commands/handlers.hpp"
@@ -22,7 +23,7 @@ Result<Json> pick_dir(Context& context, const Json& /*args*/) {
   // launcher happens to start next time.
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(*chosen, ignored);
-  std::string folder = to_valid_utf8((absolute.empty() ? *chosen : absolute).native());
+  std::string folder = to_valid_utf8(utf8_from_path(absolute.empty() ? *chosen : absolute));
   context.state.update_config([&](Config& config) { config.install_dir = folder; });
   return transform(save_settings(context.state, context.platform), [&] { return Json(folder); });
 }

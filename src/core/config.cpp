@@ -4,6 +4,7 @@
 #include "base/atomic_write.hpp"
 #include "base/build_identity.hpp"
 #include "base/json.hpp"
+#include "base/path_text.hpp"
 #include "base/read_file.hpp"
 #include "base/system_error.hpp"
 #include "base/unicode.hpp"
@@ -69,7 +70,7 @@ Result<std::filesystem::path> config_path(Platform& platform) {
   if (!root) {
     return fail(root.error());
   }
-  auto folder = *root / build::kAppId;
+  auto folder = *root / path_from_utf8(build::kAppId);
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     std::filesystem::create_directories(folder, error);
@@ -100,8 +101,7 @@ Result<void> save_config(Platform& platform, const Config& config) {
 }
 
 std::filesystem::path client_dir(Platform& platform, const Config& config) {
-  return config.install_dir ? std::filesystem::path(*config.install_dir)
-                            : platform.default_install_dir();
+  return config.install_dir ? path_from_utf8(*config.install_dir) : platform.default_install_dir();
 }
 
 std::filesystem::path hidden_dir(const std::filesystem::path& client) {
@@ -113,7 +113,7 @@ std::filesystem::path state_path(const std::filesystem::path& client) {
 }
 
 std::filesystem::path extra_work_dir(const std::filesystem::path& client, std::string_view id) {
-  return hidden_dir(client) / ("extra-" + std::string(id));
+  return hidden_dir(client) / path_from_utf8("extra-" + std::string(id));
 }
 
 }  // namespace hm

@@ -21,9 +21,11 @@ struct RealmConfig {
   std::string version{build::kVersion};  // the running launcher's; tests may set another
   std::string site_origin;               // "https://host[:port]", no trailing slash
   std::string realm_name;                // realmName in Config.wtf
-  std::string ca_file;                   // extra trusted CA (PEM); empty for the system roots only
-  std::vector<std::string> link_hosts;   // open_url allow-list: site host, community host, www.
-  std::string raw_file_origin;           // "https://raw.githubusercontent.com"
+  // An extra trusted CA (PEM), empty for the system roots only. Linux only: Windows trusts its
+  // certificate store alone (site/http.hpp).
+  std::string ca_file;
+  std::vector<std::string> link_hosts;  // open_url allow-list: site host, community host, www.
+  std::string raw_file_origin;          // "https://raw.githubusercontent.com"
   std::vector<KnownBuild> known_builds;
   std::string reshade_d3d9_sha256;
   std::string update_description_url;  // site origin + "/download/launcher.json"

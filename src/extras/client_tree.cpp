@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/path_text.hpp"
 #include "base/safe_path.hpp"
 #include "base/system_error.hpp"
 
@@ -11,7 +12,7 @@ namespace hm {
 namespace fs = std::filesystem;
 
 std::string client_relative_text(const fs::path& client, const fs::path& path) {
-  std::string text = path.lexically_relative(client).generic_string();
+  std::string text = utf8_from_path(path.lexically_relative(client));
   std::ranges::replace(text, '/', '\\');
   return text;
 }

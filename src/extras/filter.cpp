@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/safe_path.hpp"
+#include "base/file_names.hpp"
+#include "base/path_text.hpp"
 #include "base/unicode.hpp"
 #include "extras/extra_paths.hpp"
 #include "wow/inspect.hpp"
@@ -74,11 +75,12 @@ bool file_allowed(const ManifestFile& file, const Extra& extra, const RealmConfi
 }
 
 // Every file has a place of its own: no path twice (the second would overwrite the first in the
-// working folder) and no path that another one needs as a folder.
+// working folder) and no path that another one needs as a folder, with names compared as the
+// system compares them (name_key: on Windows "a.lua" and "A.lua" are one place).
 bool distinct_places(const Extra& extra) {
-  std::vector<std::string_view> paths;
+  std::vector<std::string> paths;
   for (const auto& file : extra.files) {
-    paths.push_back(file.path);
+    paths.push_back(name_key(file.path));
   }
   // Ordered with '/' below every other byte, the paths inside a folder "p" come right after a
   // file "p" (before "p.lua" and the like), so comparing neighbours finds every clash.
@@ -91,6 +93,20 @@ bool distinct_places(const Extra& extra) {
     const std::string_view next = paths[i + 1];
     if (next.starts_with(first) && (next.size() == first.size() || next[first.size()] == '/')) {
       return false;
+    }
+  }
+  return true;
+}
+
+// No two add-on folders that are one folder to the system but spelled differently (on Windows
+// "Interface/AddOns/Clock" and "Interface/AddOns/clock"): their files would meet in one folder
+// and the removal of one would take the other's.
+bool distinct_folders(const Extra& extra) {
+  for (std::size_t i = 0; i < extra.dirs.size(); ++i) {
+    for (std::size_t k = i + 1; k < extra.dirs.size(); ++k) {
+      if (extra.dirs[i] != extra.dirs[k] && name_key(extra.dirs[i]) == name_key(extra.dirs[k])) {
+        return false;
+      }
     }
   }
   return true;
@@ -129,7 +145,7 @@ bool is_known_build(const RealmConfig& realm, std::string_view name, std::string
 
 bool validate_extra(const Extra& extra, const RealmConfig& realm) {
   return plain_id(extra.id) && !extra.files.empty() && sizes_fit(extra) &&
-         std::ranges::all_of(extra.dirs, addon_folder) &&
+         std::ranges::all_of(extra.dirs, addon_folder) && distinct_folders(extra) &&
          std::ranges::all_of(
              extra.files,
              [&](const ManifestFile& file) { return file_allowed(file, extra, realm); }) &&
@@ -147,7 +163,8 @@ bool fits_client_locales(const Extra& extra, const std::filesystem::path& client
     }
     has_locale_patch = true;
     std::error_code error;
-    if (std::filesystem::is_directory(client_dir / "Data" / *patch_locale(file.path), error)) {
+    if (std::filesystem::is_directory(
+            client_dir / "Data" / path_from_utf8(*patch_locale(file.path)), error)) {
       return true;
     }
   }

@@ -20,8 +20,9 @@ inline constexpr std::uint64_t kMaxExtraBytes = 1ULL << 46;
 // (name, digest) equals a row of the realm's known DLL builds.
 bool is_known_build(const RealmConfig& realm, std::string_view name, std::string_view sha256);
 
-// Every rule: a plain id; files present; dirs one add-on folder each; safe names; each path once,
-// and none a folder of another; sizes within kMaxExtraBytes; raw-file host addresses only for
+// Every rule: a plain id; files present; dirs one add-on folder each, no two of them one folder
+// to the system; safe names; each path once, and none a folder of another (names compared as the
+// system compares them); sizes within kMaxExtraBytes; raw-file host addresses only for
 // add-on files, clean and on realm.raw_file_origin; add-on files inside dirs; root files from the
 // list, DLLs only known builds served by the site; seed names of site files; gxMultisample of one
 // to four digits as the only setting.

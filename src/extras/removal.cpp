@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/path_text.hpp"
 #include "base/sha256.hpp"
 #include "extras/client_tree.hpp"
 #include "extras/extra_paths.hpp"
@@ -89,7 +90,7 @@ void remove_extra(const RealmConfig& realm, const fs::path& client, const Extra&
   std::error_code error;
   if (has_d3d9 && !fs::exists(fs::symlink_status(client / "d3d9.dll", error))) {
     for (auto log : kD3d9Logs) {
-      remove_in_client(client, client / log);
+      remove_in_client(client, client / path_from_utf8(log));
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/atomic_write.hpp"
+#include "base/path_text.hpp"
 #include "base/sha256.hpp"
 #include "wow/client_state.hpp"
 #include "wow/inspect.hpp"
@@ -13,8 +14,8 @@
 namespace hm {
 
 std::filesystem::path login_patch_path(const std::filesystem::path& locale_dir) {
-  std::string locale = locale_dir.filename().string();
-  return locale_dir / ("patch-" + locale + "-L.MPQ");
+  std::string locale = utf8_from_path(locale_dir.filename());
+  return locale_dir / path_from_utf8("patch-" + locale + "-L.MPQ");
 }
 
 bool place_login_patch(const std::filesystem::path& client_dir, std::string_view archive) {

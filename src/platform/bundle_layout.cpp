@@ -1,6 +1,8 @@
 // Finds the bundle layout by walking up from the program to a folder named "versions".
 #include "platform/bundle_layout.hpp"
 
+#include "base/path_text.hpp"
+
 namespace hm {
 
 std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& program) {
@@ -9,7 +11,7 @@ std::optional<BundleLayout> bundle_layout_of(const std::filesystem::path& progra
        folder = folder.parent_path()) {
     const auto versions = folder.parent_path();
     if (versions.filename() == "versions") {
-      BundleLayout layout{versions.parent_path(), folder.filename().string(), relative};
+      BundleLayout layout{versions.parent_path(), utf8_from_path(folder.filename()), relative};
       std::error_code error;
       if (std::filesystem::is_symlink(layout.current(), error)) {
         return layout;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/build_identity.hpp"
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
 #include "platform/bundle_layout.hpp"
 
@@ -93,7 +94,7 @@ Result<std::filesystem::path> LinuxPlatform::settings_root() {
 }
 
 std::filesystem::path LinuxPlatform::default_install_dir() {
-  return home_dir() / "Games" / build::kProductName;
+  return home_dir() / "Games" / path_from_utf8(build::kProductName);
 }
 
 Result<std::uint64_t> LinuxPlatform::free_space(const std::filesystem::path& path) {
@@ -117,7 +118,7 @@ Result<void> LinuxPlatform::start_game(const std::filesystem::path& exe,
         "для запуска игры на Linux нужен Wine — установите его или укажите путь к нему в "
         "переменной WINE.");
   }
-  return spawn_detached({wine->string(), exe.string()}, working_dir);
+  return spawn_detached({wine->native(), exe.native()}, working_dir);
 }
 
 Result<void> LinuxPlatform::open_browser(const std::string& url) {
@@ -135,7 +136,7 @@ Result<std::filesystem::path> LinuxPlatform::self_path() {
 
 Result<ProcessId> LinuxPlatform::start_program(const std::filesystem::path& program,
                                                const std::vector<std::string>& args) {
-  std::vector<std::string> words{program.string()};
+  std::vector<std::string> words{program.native()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& word : words) {

@@ -1,8 +1,8 @@
 // The services both desktop systems give the same way.
 #include "platform/system_platform.hpp"
 
+#include "base/path_text.hpp"
 #include "base/system_files.hpp"
-#include "base/utf8_path.hpp"
 #include "platform/vulkan_probe.hpp"
 
 namespace hm {
@@ -21,7 +21,7 @@ Result<void> SystemPlatform::replace_file(const std::filesystem::path& target,
                                           const std::filesystem::path& replacement) {
   if (auto renamed = rename_over(replacement, target); !renamed) {
     return fail(ErrorCode::kDisk,
-                "Не удалось заменить " + path_to_utf8(target) + ": " + renamed.error().text);
+                "Не удалось заменить " + utf8_from_path(target) + ": " + renamed.error().text);
   }
   return ok();
 }

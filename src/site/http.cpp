@@ -1,55 +1,20 @@
-// libcurl behind HttpClient: one easy handle per client, reset before each request so a transfer
-// thread can reuse its connection. The read limit is our own: the clock restarts whenever a
-// header line, a body piece or an uploaded byte moves, and libcurl's progress callback ends the
-// request when it has stood still longer than Tunables::read_timeout. The same callback asks the
-// caller's stop check, so a stalled transfer can be stopped without waiting for the next byte.
+// What HttpClient does the same on every backend: the request builders and checks, the redirects
+// (followed here, by hand, so that both backends keep one rule), and send()'s body limit.
 #include "site/http.hpp"
 
-#include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <sstream>
-
-#include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-
 #include "base/ascii.hpp"
-#include "base/system_error.hpp"
 #include "base/unicode.hpp"
-#include "platform/socket_buffer.hpp"
-#include "site/curl_failure.hpp"
+#include "site/http_transport.hpp"
+#include "site/transport_causes.hpp"
 
 namespace hm {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr long kMaxRedirects = 10;
-// libcurl's receive buffer (16 KiB by default): a larger one hands the body over in fewer, larger
-// pieces, which costs less CPU per byte in the callbacks, the hashing and the writes.
-constexpr long kReceiveBuffer = 512 * 1024;
-
-struct X509Free {
-  void operator()(X509* cert) const { X509_free(cert); }
-};
-using X509Ptr = std::unique_ptr<X509, X509Free>;
-
-struct CurlFree {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-using CurlPtr = std::unique_ptr<CURL, CurlFree>;
-
-struct SlistFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using SlistPtr = std::unique_ptr<curl_slist, SlistFree>;
+constexpr int kMaxRedirects = 10;
+// A redirect's body is read and dropped, so that its connection can carry the next request; a
+// longer one is not waited for.
+constexpr std::size_t kMostRedirectBodyBytes = 64 * 1024;
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -68,167 +33,75 @@ bool header_is_clean(const HttpHeader& header) {
          header.name.find(':') == std::string::npos;
 }
 
-Result<std::vector<X509Ptr>> read_certificates(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    return fail("Не удалось прочитать файл сертификатов " + path + ": " + errno_text(errno) + ".");
-  }
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  const std::string pem = bytes.str();
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
-  std::vector<X509Ptr> certs;
-  while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-    certs.emplace_back(cert);
-  }
-  BIO_free(bio);
-  ERR_clear_error();
-  if (certs.empty()) {
-    return fail("В файле сертификатов " + path + " нет ни одного сертификата.");
-  }
-  return certs;
+TransportError other_failure(std::string description) {
+  return {TransportFailure::kOther, std::move(description), std::nullopt};
 }
 
-// Adds the extra CA to the store libcurl filled with the system roots, so both are trusted.
-CURLcode add_extra_roots(CURL* /*curl*/, void* ssl_ctx, void* user) {
-  const auto& certs = *static_cast<const std::vector<X509Ptr>*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  for (const auto& cert : certs) {
-    X509_STORE_add_cert(store, cert.get());  // a certificate already present is fine
-  }
-  ERR_clear_error();
-  return CURLE_OK;
+TransportError address_failure(UrlProblem problem, std::string_view address) {
+  const std::string quoted = " (" + escape_control_characters(address) + ")";
+  return other_failure(
+      std::string(problem == UrlProblem::kNotHttps ? cause::kNotHttps : cause::kBadAddress) +
+      quoted);
 }
 
-// The system's roots come from libcurl's hashed certificate folder when it has one: OpenSSL then
-// reads only the issuer a server's chain names, where the bundle file costs tens of milliseconds
-// of parsing for every client (one per transfer thread). The same roots either way.
-bool system_roots_in_folder() {
-  static const bool in_folder = [] {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    std::error_code error;
-    return info->age >= CURLVERSION_NINTH && info->capath != nullptr &&
-           std::filesystem::is_directory(info->capath, error);
-  }();
-  return in_folder;
+bool is_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// What one request's callbacks share.
-struct Transfer {
-  CURL* curl = nullptr;
-  const HttpClient::HeadHandler* on_head = nullptr;
-  const HttpClient::ChunkHandler* on_chunk = nullptr;
-  const HttpClient::StopCheck* stop = nullptr;
-  std::chrono::milliseconds read_timeout{};
-  ReceiveBuffer receive_buffer;
-  HttpReplyHead head;
-  bool head_delivered = false;
-  bool aborted = false;
-  bool read_timed_out = false;
-  bool connected = false;
-  Clock::time_point last_activity = Clock::now();
-  curl_off_t uploaded = 0;
-
-  void touch() { last_activity = Clock::now(); }
-
-  bool deliver_head() {
-    head_delivered = true;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status);
-    if (!(*on_head)(head)) {
-      aborted = true;
-      return false;
-    }
-    return true;
-  }
-};
-
-std::size_t on_header_line(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  transfer.touch();
-  const std::string_view line(data, size * count);
-  if (line.starts_with("HTTP/")) {
-    transfer.head.headers.clear();  // a new reply: a redirect or an interim one came before
-    return line.size();
-  }
-  if (auto colon = line.find(':'); colon != std::string_view::npos) {
-    transfer.head.headers.push_back(
-        {std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
-  }
-  return line.size();
+void remove_header(std::vector<HttpHeader>& headers, std::string_view name) {
+  std::erase_if(headers, [name](const HttpHeader& header) {
+    return equals_ignoring_ascii_case(header.name, name);
+  });
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  transfer.touch();
-  if (!transfer.head_delivered && !transfer.deliver_head()) {
-    return CURL_WRITEFUNC_ERROR;
+// The request that a redirect from `from` to `location` asks for, as libcurl and browsers make
+// it: 303, and 301 or 302 after a POST, fetch the new address with GET; 307 and 308 repeat the
+// request. The bearer header stays behind when the origin changes.
+HttpResult<HttpRequest> redirected(const HttpRequest& request, const HttpsUrl& from, long status,
+                                   std::string_view location) {
+  const std::string address = resolve_reference(from, location);
+  auto to = parse_https_url(address);
+  if (!to) {
+    return std::unexpected(address_failure(to.error(), address));
   }
-  if (!(*transfer.on_chunk)(std::string_view(data, size * count))) {
-    transfer.aborted = true;
-    return CURL_WRITEFUNC_ERROR;
+  HttpRequest next = request;
+  next.url = to->text;
+  if (status == 303 || ((status == 301 || status == 302) && request.method == "POST")) {
+    next.method = "GET";
+    next.body.clear();
+    remove_header(next.headers, "Content-Type");
   }
-  transfer.touch();  // time spent in the handler (pacing, disk) is not the server's silence
-  return size * count;
-}
-
-// A new socket, before it connects. A refused cap leaves the kernel's buffer: slower to stop, not
-// wrong.
-int on_socket(void* user, curl_socket_t fd, curlsocktype purpose) {
-  const auto& transfer = *static_cast<const Transfer*>(user);
-  if (purpose == CURLSOCKTYPE_IPCXN && transfer.receive_buffer.bytes_per_second > 0) {
-    cap_receive_buffer(fd, transfer.receive_buffer.least);
+  if (!same_origin(from, *to)) {
+    remove_header(next.headers, "Authorization");
   }
-  return CURL_SOCKOPT_OK;
-}
-
-// The read clock starts once the connection (TLS included) stands; before that the connection
-// limit applies. A paced transfer's buffer is sized again for the round trip measured so far.
-int on_connected(void* user, char* /*ip*/, char* /*local_ip*/, int /*port*/, int /*local_port*/) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  transfer.connected = true;
-  transfer.touch();
-  curl_socket_t fd = CURL_SOCKET_BAD;
-  if (transfer.receive_buffer.bytes_per_second > 0 &&
-      curl_easy_getinfo(transfer.curl, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK &&
-      fd != CURL_SOCKET_BAD) {
-    if (auto round_trip = round_trip_time(fd)) {
-      cap_receive_buffer(fd, receive_buffer_bytes(transfer.receive_buffer, *round_trip));
-    }
-  }
-  return CURL_PREREQFUNC_OK;
-}
-
-int on_progress(void* user, curl_off_t /*dltotal*/, curl_off_t /*dlnow*/, curl_off_t /*ultotal*/,
-                curl_off_t ulnow) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  if (*transfer.stop && (*transfer.stop)()) {
-    transfer.aborted = true;
-    return 1;
-  }
-  if (ulnow != transfer.uploaded) {
-    transfer.uploaded = ulnow;
-    transfer.touch();
-  }
-  if (transfer.connected && Clock::now() - transfer.last_activity > transfer.read_timeout) {
-    transfer.read_timed_out = true;
-    return 1;
-  }
-  return 0;
-}
-
-bool is_no_connection(CURLcode code, long os_errno) {
-  switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
-      return true;
-    default:
-      return os_errno == ETIMEDOUT;
-  }
+  return next;
 }
 
 }  // namespace
+
+TransportError stopped_failure() {
+  return {TransportFailure::kAborted, "передача остановлена", std::nullopt};
+}
+
+TransportError unconnected_failure(std::chrono::milliseconds connect_timeout) {
+  return {TransportFailure::kNoConnection,
+          std::string(cause::kCannotConnect) + " (нет соединения за " +
+              std::to_string(connect_timeout.count()) + " мс)",
+          std::nullopt};
+}
+
+TransportError stalled_failure(std::chrono::milliseconds read_timeout) {
+  return {TransportFailure::kNoConnection,
+          "от сервера нет данных дольше " + std::to_string(read_timeout.count()) + " мс",
+          std::nullopt};
+}
+
+void add_reply_header_line(std::vector<HttpHeader>& headers, std::string_view line) {
+  if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    headers.push_back(
+        {std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
+  }
+}
 
 std::optional<std::string> HttpReplyHead::header(std::string_view name) const {
   for (const auto& header : headers) {
@@ -259,130 +132,8 @@ HttpRequest with_token(HttpRequest request, std::string_view token) {
   return request;
 }
 
-struct HttpClient::Impl {
-  CurlPtr curl;
-  std::vector<X509Ptr> extra_roots;
-  std::string user_agent;
-  std::chrono::milliseconds connect_timeout{};
-  std::chrono::milliseconds read_timeout{};
-
-  HttpResult<HttpReplyHead> perform(const HttpRequest& request, const HeadHandler& on_head,
-                                    const ChunkHandler& on_chunk, const StopCheck& stop);
-  void apply_settings(Transfer& transfer, char* error_text);
-};
-
-void HttpClient::Impl::apply_settings(Transfer& transfer, char* error_text) {
-  CURL* handle = curl.get();
-  curl_easy_reset(handle);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBuffer);
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, user_agent.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
-  // libcurl drops Authorization when a redirect changes the scheme, host or port; keep it so.
-  curl_easy_setopt(handle, CURLOPT_UNRESTRICTED_AUTH, 0L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout.count()));
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (system_roots_in_folder()) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, nullptr);
-  }
-  if (!extra_roots.empty()) {
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, &extra_roots);
-  }
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header_line);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, on_socket);
-  curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, on_connected);
-  curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-}
-
-HttpResult<HttpReplyHead> HttpClient::Impl::perform(const HttpRequest& request,
-                                                    const HeadHandler& on_head,
-                                                    const ChunkHandler& on_chunk,
-                                                    const StopCheck& stop) {
-  SlistPtr headers;
-  for (const auto& header : request.headers) {
-    if (!header_is_clean(header)) {
-      return std::unexpected(
-          TransportError{TransportFailure::kOther, "недопустимый заголовок запроса", std::nullopt});
-    }
-    const std::string line = header.name + ": " + header.value;
-    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
-    if (extended == nullptr) {
-      return std::unexpected(
-          TransportError{TransportFailure::kOther, "не хватает памяти", std::nullopt});
-    }
-    static_cast<void>(headers.release());
-    headers.reset(extended);
-  }
-
-  Transfer transfer;
-  transfer.curl = curl.get();
-  transfer.on_head = &on_head;
-  transfer.on_chunk = &on_chunk;
-  transfer.stop = &stop;
-  transfer.read_timeout = read_timeout;
-  transfer.receive_buffer = request.receive_buffer;
-  char error_text[CURL_ERROR_SIZE] = {};
-  apply_settings(transfer, error_text);
-
-  CURL* handle = curl.get();
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  if (request.method == "POST") {
-    curl_easy_setopt(handle, CURLOPT_POST, 1L);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(request.body.size()));
-  } else if (request.method == "GET") {
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-  } else {
-    return std::unexpected(TransportError{
-        TransportFailure::kOther, "неподдерживаемый метод " + request.method, std::nullopt});
-  }
-
-  const CURLcode code = curl_easy_perform(handle);
-  if (code == CURLE_OK && !transfer.head_delivered) {
-    transfer.deliver_head();  // a reply without a body
-  }
-  if (code == CURLE_OK && !transfer.aborted) {
-    return std::move(transfer.head);
-  }
-
-  TransportError error;
-  if (transfer.head_delivered) {
-    error.status_before_body = transfer.head.status;
-  }
-  if (transfer.aborted) {
-    error.kind = TransportFailure::kAborted;
-    error.description = "передача остановлена";
-  } else if (transfer.read_timed_out) {
-    error.kind = TransportFailure::kNoConnection;
-    error.description =
-        "от сервера нет данных дольше " + std::to_string(read_timeout.count()) + " мс";
-  } else {
-    long os_errno = 0;
-    curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
-    error.kind = is_no_connection(code, os_errno) ? TransportFailure::kNoConnection
-                                                  : TransportFailure::kOther;
-    error.description =
-        curl_failure_text(code, error_text[0] != '\0' ? error_text : curl_easy_strerror(code));
-  }
-  return std::unexpected(std::move(error));
-}
-
-HttpClient::HttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HttpClient::HttpClient(std::unique_ptr<HttpTransport> transport)
+    : transport_(std::move(transport)) {}
 HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpClient::~HttpClient() = default;
@@ -390,7 +141,7 @@ HttpClient::~HttpClient() = default;
 HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
   HttpReply reply;
   bool too_large = false;
-  auto head = impl_->perform(
+  auto head = stream(
       request, [](const HttpReplyHead&) { return true; },
       [&](std::string_view chunk) {
         if (chunk.size() > request.max_body - reply.body.size()) {
@@ -399,8 +150,7 @@ HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
         }
         reply.body.append(chunk);
         return true;
-      },
-      {});
+      });
   if (!head) {
     if (too_large) {
       head.error().kind = TransportFailure::kTooLarge;
@@ -414,34 +164,72 @@ HttpResult<HttpReply> HttpClient::send(const HttpRequest& request) {
 
 HttpResult<HttpReplyHead> HttpClient::stream(const HttpRequest& request, const HeadHandler& on_head,
                                              const ChunkHandler& on_chunk, const StopCheck& stop) {
-  return impl_->perform(request, on_head, on_chunk, stop);
+  if (request.method != "GET" && request.method != "POST") {
+    return std::unexpected(other_failure("неподдерживаемый метод " + request.method));
+  }
+  for (const auto& header : request.headers) {
+    if (!header_is_clean(header)) {
+      return std::unexpected(other_failure("недопустимый заголовок запроса"));
+    }
+  }
+  HttpRequest hop = request;
+  for (int redirects = 0;; ++redirects) {
+    auto url = parse_https_url(hop.url);
+    if (!url) {
+      return std::unexpected(address_failure(url.error(), hop.url));
+    }
+    // Set once the reply turned out to be a redirect: the next request, or why there is none.
+    std::optional<HttpResult<HttpRequest>> next;
+    std::size_t dropped = 0;
+    bool body_left = false;
+    auto head = transport_->exchange(
+        hop, *url,
+        [&](const HttpReplyHead& reply) {
+          auto location = reply.header("Location");
+          if (!location || !is_redirect(reply.status)) {
+            return on_head(reply);
+          }
+          if (redirects == kMaxRedirects) {
+            next =
+                std::unexpected(other_failure(std::string(cause::kTooManyRedirects) + " (больше " +
+                                              std::to_string(kMaxRedirects) + ")"));
+          } else {
+            next = redirected(hop, *url, reply.status, *location);
+          }
+          return next->has_value();
+        },
+        [&](std::string_view chunk) {
+          if (!next) {
+            return on_chunk(chunk);
+          }
+          dropped += chunk.size();
+          body_left = dropped > kMostRedirectBodyBytes;
+          return !body_left;
+        },
+        stop);
+    if (!next) {
+      return head;
+    }
+    if (!next->has_value()) {
+      return std::unexpected(std::move(next->error()));
+    }
+    if (!head && !body_left) {
+      head.error().status_before_body.reset();  // the caller saw no head
+      return std::unexpected(std::move(head.error()));
+    }
+    hop = std::move(**next);
+  }
 }
 
 Result<HttpClient> http_client(const Context& context) {
-  static std::once_flag global_init;
-  static CURLcode global_code = CURLE_OK;
-  std::call_once(global_init, [] { global_code = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (global_code != CURLE_OK) {
-    return fail("Не удалось подготовить HTTP-клиент: " +
-                curl_failure_text(global_code, curl_easy_strerror(global_code)) + ".");
+  auto transport = open_http_transport({.user_agent = context.realm.user_agent(),
+                                        .connect_timeout = context.tunables.connect_timeout,
+                                        .read_timeout = context.tunables.read_timeout,
+                                        .ca_file = context.realm.ca_file});
+  if (!transport) {
+    return fail(transport.error());
   }
-
-  auto impl = std::make_unique<HttpClient::Impl>();
-  impl->curl.reset(curl_easy_init());
-  if (!impl->curl) {
-    return fail("Не удалось создать HTTP-клиент.");
-  }
-  if (!context.realm.ca_file.empty()) {
-    auto roots = read_certificates(context.realm.ca_file);
-    if (!roots) {
-      return fail(roots.error());
-    }
-    impl->extra_roots = std::move(*roots);
-  }
-  impl->user_agent = context.realm.user_agent();
-  impl->connect_timeout = context.tunables.connect_timeout;
-  impl->read_timeout = context.tunables.read_timeout;
-  return HttpClient(std::move(impl));
+  return HttpClient(std::move(*transport));
 }
 
 }  // namespace hm

@@ -1,8 +1,12 @@
-// The HTTPS client every request of the launcher goes through (libcurl). One HttpClient serves
-// one operation, or one transfer thread of a download; it is not shared between threads.
+// The HTTPS client every request of the launcher goes through, on libcurl on Linux and on WinHTTP
+// on Windows (the build picks the transport: site/http_transport.hpp). One HttpClient serves one
+// operation, or one transfer thread of a download; it is not shared between threads.
 // Settings: the launcher's user agent, the connection and read limits of Tunables, at most 10
-// redirects and only to https, TLS verified against the system roots plus RealmConfig::ca_file.
-// The bearer header never follows a redirect to another scheme, host or port.
+// redirects and only to https, the system's proxies (the environment's on Linux, Windows' own
+// settings on Windows). TLS is verified against the system's roots: on Linux plus
+// RealmConfig::ca_file; on Windows the Windows certificate store alone (WinHTTP can add no root to
+// a request before it goes out, so ca_file is not read there). The bearer header never follows a
+// redirect to another scheme, host or port.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +44,7 @@ struct HttpRequest {
   // length.
   std::size_t max_body = kMaxDocumentBytes;
   // A paced transfer's socket receive buffer (see receive_buffer.hpp); unset leaves the kernel's
-  // own.
+  // own. WinHTTP keeps its sockets to itself: there the pieces read are kept to `least` instead.
   ReceiveBuffer receive_buffer;
 };
 
@@ -67,11 +71,14 @@ enum class TransportFailure {
 
 struct TransportError {
   TransportFailure kind = TransportFailure::kOther;
-  // The cause in the player's words, libcurl's own in parentheses (see curl_failure.hpp).
+  // The cause in the player's words, the backend's own in parentheses (see curl_failure.hpp and
+  // winhttp_failure.hpp).
   std::string description;
   // Set when the reply's head had arrived and its body broke off: the reply's status.
   std::optional<long> status_before_body;
 };
+
+class HttpTransport;
 
 template <typename T>
 using HttpResult = std::expected<T, TransportError>;
@@ -105,14 +112,13 @@ class HttpClient {
   ~HttpClient();
 
  private:
-  struct Impl;
-  explicit HttpClient(std::unique_ptr<Impl> impl);
+  explicit HttpClient(std::unique_ptr<HttpTransport> transport);
   friend Result<HttpClient> http_client(const Context& context);
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<HttpTransport> transport_;
 };
 
 // A new client with the launcher's settings. The error is the client's own sentence (for
-// instance an unreadable extra CA file).
+// instance an unreadable extra CA file on Linux).
 Result<HttpClient> http_client(const Context& context);
 
 }  // namespace hm

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
 
 namespace hm {
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Error disk_error(std::string_view what, const fs::path& path, const std::error_code& error) {
-  return {ErrorCode::kDisk, "не удалось " + std::string(what) + " " + path.string() + ": " +
+  return {ErrorCode::kDisk, "не удалось " + std::string(what) + " " + utf8_from_path(path) + ": " +
                                 system_error_text(error)};
 }
 
@@ -55,7 +56,7 @@ Result<void> stage(const BundleLayout& layout, const fs::path& package, const fs
   std::error_code error;
   if (!fs::is_regular_file(fs::symlink_status(root / layout.program_relative, error))) {
     return fail(ErrorCode::kFailed,
-                "в пакете нет программы " + layout.program_relative.generic_string() + ".");
+                "в пакете нет программы " + utf8_from_path(layout.program_relative) + ".");
   }
   fs::remove_all(installed, error);
   fs::create_directories(installed.parent_path(), error);
@@ -71,8 +72,8 @@ Result<void> install_bundle(Platform& platform, const BundleLayout& layout, cons
   if (name == layout.version) {
     return fail(ErrorCode::kConflict, "версия " + name + " уже запущена.");
   }
-  const fs::path staging = layout.root / (".staging-" + name);
-  const fs::path installed = layout.versions() / name;
+  const fs::path staging = layout.root / path_from_utf8(".staging-" + name);
+  const fs::path installed = layout.versions() / path_from_utf8(name);
   auto staged = stage(layout, package, staging, installed, limits);
   std::error_code error;
   fs::remove_all(staging, error);
@@ -86,10 +87,10 @@ Result<void> switch_current(Platform& platform, const BundleLayout& layout,
                             std::string_view version) {
   // A new link under a temporary name renamed over `current`.
   const std::string name(version);
-  const fs::path link = layout.root / (".current-" + name);
+  const fs::path link = layout.root / path_from_utf8(".current-" + name);
   std::error_code error;
   fs::remove(link, error);
-  fs::create_directory_symlink(fs::path("versions") / name, link, error);
+  fs::create_directory_symlink(fs::path("versions") / path_from_utf8(name), link, error);
   if (error) {
     return fail(disk_error("создать ссылку", link, error));
   }

@@ -2,6 +2,7 @@
 #include "update/first_start.hpp"
 
 #include "base/atomic_write.hpp"
+#include "base/path_text.hpp"
 #include "base/read_file.hpp"
 #include "update/bundle_install.hpp"
 
@@ -15,7 +16,7 @@ constexpr std::string_view kStartedMark = ".started";
 constexpr std::string_view kSkipFile = "skip";
 
 fs::path started_mark(const BundleLayout& layout, std::string_view version) {
-  return layout.versions() / std::string(version) / kStartedMark;
+  return layout.versions() / path_from_utf8(version) / path_from_utf8(kStartedMark);
 }
 
 // Whether the program passed its first start: the mark before the deadline, while it runs.
@@ -50,7 +51,7 @@ Result<FirstStart> watch_first_start(Platform& platform, const BundleLayout& kep
                                      const std::vector<std::string>& args,
                                      const StartClock& clock) {
   std::error_code error;
-  const std::string version = fs::read_symlink(kept.current(), error).filename().string();
+  const std::string version = utf8_from_path(fs::read_symlink(kept.current(), error).filename());
   // Only a version folder of its own is tried, and removed if it fails: a link bent to name
   // versions/ itself ("versions/", "versions/..") must not take every version with it.
   const bool own_folder = !version.empty() && version != "." && version != "..";
@@ -65,10 +66,11 @@ Result<FirstStart> watch_first_start(Platform& platform, const BundleLayout& kep
   if (auto back = switch_current(platform, kept, kept.version); !back) {
     return forward(std::move(back));
   }
-  if (auto noted = write_file_atomically(kept.root / kSkipFile, version); !noted) {
+  if (auto noted = write_file_atomically(kept.root / path_from_utf8(kSkipFile), version); !noted) {
     return forward(std::move(noted));
   }
-  fs::remove_all(kept.versions() / version, error);  // tried again from a fresh download
+  fs::remove_all(kept.versions() / path_from_utf8(version),
+                 error);  // tried again from a fresh download
   return FirstStart::kKeptStarts;
 }
 
@@ -82,7 +84,7 @@ Result<void> mark_started(const BundleLayout& running) {
 }
 
 bool skip_once(const BundleLayout& running, std::string_view offered) {
-  const fs::path file = running.root / kSkipFile;
+  const fs::path file = running.root / path_from_utf8(kSkipFile);
   auto skipped = read_whole_file(file, 64);
   if (!skipped) {
     return false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/path_text.hpp"
 #include "base/safe_path.hpp"
 #include "base/system_error.hpp"
 #include "site/errors.hpp"
@@ -18,7 +19,8 @@ namespace hm {
 namespace {
 
 Error write_error(const std::filesystem::path& file) {
-  return {ErrorCode::kDisk, "не удалось записать " + file.string() + ": " + errno_text(errno)};
+  return {ErrorCode::kDisk,
+          "не удалось записать " + utf8_from_path(file) + ": " + errno_text(errno)};
 }
 
 std::uint64_t announced_length(const HttpReplyHead& head) {
@@ -37,8 +39,8 @@ Result<void> download_package(const PackageDownload& download) {
   // A link planted at the package's name is refused: what it names is never overwritten.
   auto opened = open_file_no_follow(download.file, FileOpening::kReplace);
   if (!opened) {
-    return fail(ErrorCode::kDisk,
-                "не удалось записать " + download.file.string() + ": " + opened.error().text + ".");
+    return fail(ErrorCode::kDisk, "не удалось записать " + utf8_from_path(download.file) + ": " +
+                                      opened.error().text + ".");
   }
   FilePtr file = std::move(*opened);
   std::optional<Error> failure;

@@ -15,6 +15,7 @@
 
 #include <zlib.h>
 
+#include "base/path_text.hpp"
 #include "base/system_error.hpp"
 
 namespace hm {
@@ -32,7 +33,8 @@ Error refused(std::string_view why) {
 }
 
 Error disk_failure(const fs::path& path) {
-  return {ErrorCode::kDisk, "не удалось записать " + path.string() + ": " + errno_text(errno)};
+  return {ErrorCode::kDisk,
+          "не удалось записать " + utf8_from_path(path) + ": " + errno_text(errno)};
 }
 
 struct GzCloser {
@@ -99,7 +101,7 @@ std::optional<fs::path> safe_relative(std::string_view name) {
     return std::nullopt;
   }
   fs::path result;
-  for (const auto& part : fs::path(name)) {
+  for (const auto& part : path_from_utf8(name)) {
     if (part == "..") {
       return std::nullopt;
     }
@@ -196,8 +198,8 @@ class Unpacker {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) {
-      return fail(ErrorCode::kDisk, "не удалось создать " + target.parent_path().string() + ": " +
-                                        system_error_text(error));
+      return fail(ErrorCode::kDisk, "не удалось создать " + utf8_from_path(target.parent_path()) +
+                                        ": " + system_error_text(error));
     }
     switch (type) {
       case '0':
@@ -255,8 +257,9 @@ class Unpacker {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           mode | S_IRUSR | S_IWUSR);
     if (fd < 0) {
-      return fail(errno == EEXIST ? refused("имя «" + target.filename().string() + "» повторяется.")
-                                  : disk_failure(target));
+      return fail(errno == EEXIST
+                      ? refused("имя «" + utf8_from_path(target.filename()) + "» повторяется.")
+                      : disk_failure(target));
     }
     std::array<char, 64 * 1024> buffer{};
     std::uint64_t left = size;
@@ -285,7 +288,7 @@ class Unpacker {
     }
     struct stat info {};
     if (::lstat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-      return fail(refused("имя «" + target.filename().string() + "» повторяется."));
+      return fail(refused("имя «" + utf8_from_path(target.filename()) + "» повторяется."));
     }
     return ok();
   }

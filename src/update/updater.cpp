@@ -2,6 +2,7 @@
 // downloads beside the install, and only a verified package unpacked.
 #include "update/updater.hpp"
 
+#include "base/path_text.hpp"
 #include "site/errors.hpp"
 #include "update/bundle_install.hpp"
 #include "update/first_start.hpp"
@@ -62,7 +63,7 @@ Result<void> BundleUpdater::download_and_install(const UpdateOffer& offer,
   if (!http) {
     return forward(std::move(http));
   }
-  const auto package = layout_->root / (".package-" + offer.version + ".tar.gz");
+  const auto package = layout_->root / path_from_utf8(".package-" + offer.version + ".tar.gz");
   std::error_code error;
   std::filesystem::create_directories(layout_->root, error);
   auto installed =

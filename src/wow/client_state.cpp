@@ -3,9 +3,9 @@
 
 #include <mutex>
 
+#include "base/path_text.hpp"
 #include "base/safe_path.hpp"
 #include "base/system_files.hpp"
-#include "base/utf8_path.hpp"
 #include "core/config.hpp"
 
 namespace hm {
@@ -113,7 +113,7 @@ Result<FolderJobLock> FolderJobLock::take(const fs::path& client_dir, FolderJob 
   auto opened = open_lock_file(client_dir, "job.lock");
   if (!opened) {
     return fail(ErrorCode::kDisk, "Не удалось открыть " +
-                                      path_to_utf8(hidden_dir(client_dir) / "job.lock") + ": " +
+                                      utf8_from_path(hidden_dir(client_dir) / "job.lock") + ": " +
                                       opened.error().text);
   }
   if (!opened->try_lock()) {

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "base/path_text.hpp"
 #include "base/read_file.hpp"
 #include "base/system_files.hpp"
-#include "base/utf8_path.hpp"
 
 namespace hm {
 
@@ -114,7 +114,7 @@ std::vector<fs::path> locale_dirs(const fs::path& client_dir) {
   }
   for (const auto& entry : listing) {
     std::error_code kind_error;
-    if (entry.is_directory(kind_error) && is_locale_name(path_to_utf8(entry.path().filename()))) {
+    if (entry.is_directory(kind_error) && is_locale_name(utf8_from_path(entry.path().filename()))) {
       found.push_back(entry.path());
     }
   }
@@ -140,13 +140,13 @@ std::optional<std::string> patch_locale(std::string_view name) {
 }
 
 fs::path client_file(const fs::path& client_dir, std::string_view name) {
-  return client_dir / fs::path(name).relative_path();
+  return client_dir / path_from_utf8(name).relative_path();
 }
 
 std::vector<fs::path> client_paths(const fs::path& client_dir, std::string_view name) {
   if (auto locale = patch_locale(name)) {
     std::error_code error;
-    if (fs::is_directory(client_dir / "Data" / *locale, error)) {
+    if (fs::is_directory(client_dir / "Data" / path_from_utf8(*locale), error)) {
       return {client_file(client_dir, name)};
     }
     return {};
@@ -158,7 +158,7 @@ std::vector<fs::path> client_paths(const fs::path& client_dir, std::string_view 
     std::vector<fs::path> paths;
     for (const auto& folder : locale_dirs(client_dir)) {
       paths.push_back(client_file(
-          client_dir, replace_all(std::string(name), "xxXX", path_to_utf8(folder.filename()))));
+          client_dir, replace_all(std::string(name), "xxXX", utf8_from_path(folder.filename()))));
     }
     return paths;
   }

@@ -5,6 +5,7 @@
 
 #include "base/atomic_write.hpp"
 #include "base/json.hpp"
+#include "base/path_text.hpp"
 #include "base/read_file.hpp"
 #include "base/safe_path.hpp"
 #include "core/config.hpp"
@@ -219,7 +220,7 @@ LocalState load_state(const std::filesystem::path& client_dir) {
 
 Result<void> save_state(const std::filesystem::path& client_dir, const LocalState& state) {
   const std::filesystem::path path = state_path(client_dir);
-  return prefixed("Не удалось сохранить " + path.string() + ": ",
+  return prefixed("Не удалось сохранить " + utf8_from_path(path) + ": ",
                   and_then(create_folders(client_dir, hidden_dir(client_dir)),
                            [&] { return write_file_atomically(path, serialize_state(state)); }));
 }

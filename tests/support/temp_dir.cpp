@@ -7,21 +7,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/path_text.hpp"
+
 namespace hm::test {
 
-// A name no other test picks: create_directory makes only a folder that was not there (Windows'
-// C library has no mkdtemp).
+// A folder of a random name made with create_directory, which fails for a name already there:
+// the folder is this test's alone, as mkdtemp's would be, on every system.
 TempDir::TempDir() {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate =
-        std::filesystem::temp_directory_path() / ("hm-test-" + std::to_string(random()));
-    if (std::filesystem::create_directory(candidate)) {
-      path_ = candidate;
+    path_ = std::filesystem::temp_directory_path() /
+            path_from_utf8("hm-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) {
+      std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
       return;
     }
   }
-  throw std::runtime_error("no free temporary folder name");
+  throw std::runtime_error("no temporary folder could be made");
 }
 
 TempDir::~TempDir() {
@@ -30,7 +32,7 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::write(std::string_view relative, std::string_view bytes) const {
-  auto target = path_ / relative;
+  auto target = path_ / path_from_utf8(relative);
   std::filesystem::create_directories(target.parent_path());
   std::ofstream(target, std::ios::binary).write(bytes.data(), std::ssize(bytes));
   return target;

@@ -1,5 +1,5 @@
-// Manifest building: list the tree, hash the files on all cores (one file per task, streamed),
-// write the JSON atomically.
+// Manifest building: list the tree, refuse a name the launcher on Windows would refuse, hash the
+// files on all cores (one file per task, streamed), write the JSON atomically.
 #include "realm/publish.hpp"
 
 #include <algorithm>
@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "base/atomic_write.hpp"
+#include "base/file_names.hpp"
 #include "base/sha256.hpp"
 #include "realm/realm_server.hpp"
 
@@ -28,6 +30,23 @@ struct Entry {
   std::string sha256;
   std::string error;
 };
+
+// A realm publishes one manifest and one catalogue for the launcher on Windows and on Linux:
+// a name that the Windows launcher cannot write, or two names that are one file there, stops the
+// publish, as the Windows launcher would stop on it (the Linux launcher takes more names).
+hm::Result<void> check_windows_names(const std::vector<std::string>& names) {
+  std::unordered_map<std::string, const std::string*> seen;
+  for (const std::string& name : names) {
+    if (!hm::safe_relative_path(name, hm::NameSystem::kWindows)) {
+      return hm::fail(name + ": a name the launcher on Windows refuses");
+    }
+    auto [at, fresh] = seen.emplace(hm::name_key(name, hm::NameSystem::kWindows), &name);
+    if (!fresh && *at->second != name) {
+      return hm::fail(*at->second + " and " + name + " are one file on Windows");
+    }
+  }
+  return hm::ok();
+}
 
 hm::Result<std::vector<Entry>> list_files(const std::filesystem::path& client_dir) {
   std::vector<Entry> entries;
@@ -127,12 +146,14 @@ hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
     if (!id || !files) {
       return hm::fail(catalogue_path.string() + ": " + (id ? files.error().text : id.error().text));
     }
+    std::vector<std::string> paths;
     std::uint64_t total = 0;
     for (hm::Json& file : extra["files"]) {
       auto path = hm::member_string(file, "path");
       if (!path) {
         return hm::fail(catalogue_path.string() + ": " + path.error().text);
       }
+      paths.push_back(*path);
       std::filesystem::path source = extras_dir / *id / *path;
       if (file.contains("url") && !file["url"].is_null()) {
         std::string url = file["url"].is_string() ? file["url"].get<std::string>() : "";
@@ -157,6 +178,19 @@ hm::Result<void> publish_extras(const std::filesystem::path& extras_dir) {
       total += size;
     }
     extra["size"] = total;
+    std::vector<std::string> dirs;
+    if (extra.contains("dirs") && extra["dirs"].is_array()) {
+      for (const hm::Json& dir : extra["dirs"]) {
+        if (dir.is_string()) {
+          dirs.push_back(dir.get<std::string>());
+        }
+      }
+    }
+    for (const auto* names : {&paths, &dirs}) {
+      if (auto checked = check_windows_names(*names); !checked) {
+        return hm::fail(catalogue_path.string() + ": " + *id + ": " + checked.error().text);
+      }
+    }
   }
   return write_json(catalogue_path, *catalogue);
 }
@@ -168,6 +202,13 @@ hm::Result<hm::Json> build_manifest(const std::filesystem::path& client_dir,
   auto entries = list_files(client_dir);
   if (!entries) {
     return hm::fail(entries.error().text);
+  }
+  std::vector<std::string> names;
+  for (const Entry& entry : *entries) {
+    names.push_back(entry.path);
+  }
+  if (auto checked = check_windows_names(names); !checked) {
+    return hm::fail(client_dir.string() + ": " + checked.error().text);
   }
   if (auto hashed = hash_all(*entries); !hashed) {
     return hm::fail(hashed.error().text);

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "base/path_text.hpp"
 #include "base/sha256.hpp"
 #include "client/download.hpp"
 #include "download_fixture.hpp"
@@ -252,7 +253,7 @@ TEST_F(DownloadTest, AFinishThatCannotBeRecordedIsNoSuccess) {
     ASSERT_FALSE(failed) << "the record does not say the client is complete";
     EXPECT_EQ(failed.error().code, ErrorCode::kDisk);
     EXPECT_TRUE(failed.error().text.starts_with("Не удалось сохранить " +
-                                                state_path(client()).string() + ": "))
+                                                utf8_from_path(state_path(client())) + ": "))
         << failed.error().text;
   }
   EXPECT_FALSE(state().complete_manifest.has_value());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.hpp"
 #include "base/sha256.hpp"
 #include "client/client_url.hpp"
 #include "commands/commands.hpp"
@@ -68,7 +69,7 @@ class DownloadTest : public ::testing::Test {
     ASSERT_TRUE(server) << server.error().text;
     server_ = std::move(*server);
     fixture_ = std::make_unique<TestContext>(server_->origin());
-    fixture_->realm.ca_file = server_->ca_file().string();
+    fixture_->realm.ca_file = utf8_from_path(server_->ca_file());
     Tunables& tunables = fixture_->context.tunables;
     tunables.pace_bytes_per_second = 0;
     tunables.connect_timeout = std::chrono::seconds(5);
@@ -115,8 +116,8 @@ class DownloadTest : public ::testing::Test {
     return {name,
             client_file_url(fixture_->realm.site_origin, name),
             context().state.config().token,
-            client() / (name + ".part"),
-            client() / name,
+            client() / path_from_utf8(name + ".part"),
+            client() / path_from_utf8(name),
             bytes.size(),
             sha256_hex(bytes)};
   }
@@ -158,8 +159,8 @@ class DownloadTest : public ::testing::Test {
   // The client as it should be after a download: every file with its bytes, no ".part" left.
   void expect_client_matches(const Files& files) {
     for (const auto& [name, bytes] : files) {
-      EXPECT_EQ(read_file(client() / name), bytes) << name;
-      EXPECT_FALSE(std::filesystem::exists(client() / (name + ".part"))) << name;
+      EXPECT_EQ(read_file(client() / path_from_utf8(name)), bytes) << name;
+      EXPECT_FALSE(std::filesystem::exists(client() / path_from_utf8(name + ".part"))) << name;
     }
   }
 

@@ -1,11 +1,14 @@
-// The download command against the dev realm: a first download and a re-check, the refusals,
-// the unsafe manifest, the free-space boundary, the fetch order and the four-transfer limit, and
-// the check pass's handling of changed and damaged files.
+// The download command against the dev realm: a first download and a re-check, a file deeper
+// than Windows' old 260-character limit, the refusals, the unsafe manifest, the free-space
+// boundary, the fetch order and the four-transfer limit, and the check pass's handling of changed
+// and damaged files.
 #include <algorithm>
 #include <filesystem>
 #include <set>
 
+#include "base/path_text.hpp"
 #include "base/sha256.hpp"
+#include "base/unicode.hpp"
 #include "download_fixture.hpp"
 #include "transfer/disk_space.hpp"
 #include "wow/inspect.hpp"
@@ -63,6 +66,31 @@ TEST_F(DownloadTest, FirstDownloadThenARecheckThatReadsNothing) {
   EXPECT_TRUE(progress_events("check").empty()) << "no file read";
   EXPECT_EQ(test::read_file(client() / "Data/ruRU/realmlist.wtf"), "set realmlist 127.0.0.1\r\n");
   EXPECT_EQ(fixture().events.sent().size(), events_before + 2) << "manifest and done only";
+}
+
+// Past 260 characters inside the client folder: fetched into its ".part" file, renamed into
+// place, recorded, trusted by the next run's check, and the client counted as installed.
+TEST_F(DownloadTest, AFileDeeperThan260CharactersIsDownloadedAndTrusted) {
+  std::string deep = "Interface/AddOns/Глубокий аддон";
+  for (char letter : {'a', 'b', 'c', 'd'}) {
+    deep += "/" + std::string(60, letter);
+  }
+  deep += "/file.lua";
+  const DownloadTest::Files files{{"Wow.exe", file_bytes(1'000, 1)}, {deep, file_bytes(2'000, 2)}};
+  ASSERT_GT(utf16_from_utf8(utf8_from_path(client() / path_from_utf8(deep))).size(), 260U);
+  publish(files);
+  auto first = download();
+  ASSERT_TRUE(first) << first.error().text;
+  expect_client_matches(files);
+  EXPECT_TRUE(state().verified.contains(deep));
+
+  const auto fetched = requested_paths().size();
+  auto again = download();
+  ASSERT_TRUE(again) << again.error().text;
+  EXPECT_EQ(requested_paths().size(), fetched) << "the check trusts what it recorded";
+  auto status = dispatch(context(), "status", Json::object());
+  ASSERT_TRUE(status);
+  EXPECT_TRUE((*status)["installed"]);
 }
 
 TEST_F(DownloadTest, RefusesWithoutTouchingAnything) {

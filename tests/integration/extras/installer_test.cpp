@@ -1,9 +1,12 @@
 // The staged installer against the dev realm: updates fetch only what changed, seed files stay
 // (but locale files are always renewed), the raw-file host is given up after two tries, a damaged
 // site file fails after four, a full disk ends the install at once, a pause resumes where it
-// stopped, and nothing is written through a link out of the client.
+// stopped, a file deeper than Windows' old 260-character limit is placed and removed, and
+// nothing is written through a link out of the client.
 #include <gmock/gmock.h>
 
+#include "base/path_text.hpp"
+#include "base/unicode.hpp"
 #include "extras/installer.hpp"
 #include "integration/extras/extras_fixture.hpp"
 #include "realm/publish.hpp"
@@ -225,6 +228,39 @@ TEST_F(Installer, NeedsALocaleFolderForALocaleTemplate) {
   EXPECT_EQ(failed.error().text,
             "В клиенте нет языковой папки (Data\\ruRU, Data\\enUS…): некуда поставить таблицы.");
   EXPECT_FALSE(state().extras.contains("tables"));
+}
+
+// Past 260 characters inside the client (and further still in the improvement's working folder,
+// where it is staged): placed, then removed with its add-on folder.
+TEST_F(Installer, PlacesAndRemovesAnAddOnFileDeeperThan260Characters) {
+  write_client();
+  log_in();
+  const std::string dir = "Interface/AddOns/Глубокий аддон";
+  std::string deep = dir;
+  for (char letter : {'a', 'b', 'c', 'd'}) {
+    deep += "/" + std::string(60, letter);
+  }
+  deep += "/Deep.lua";
+  ASSERT_GT(utf16_from_utf8(utf8_from_path(client() / path_from_utf8(deep))).size(), 260U);
+  Json catalogue = published_catalogue();
+  catalogue["extras"].push_back(Json{{"id", "deep"},
+                                     {"title", "Глубокий аддон"},
+                                     {"note", ""},
+                                     {"version", "1"},
+                                     {"size", 0},
+                                     {"files", {{{"path", deep}}}},
+                                     {"dirs", {dir}}});
+  write_to(realm_dir() / "client/_extras/extras.json", catalogue.dump());
+  write_to(realm_dir() / "client/_extras/deep" / path_from_utf8(deep), "-- deep");
+  ASSERT_TRUE(realm::publish(realm_dir() / "client"));
+
+  auto on = set_extra("deep", true);
+  ASSERT_TRUE(on) << on.error().text;
+  EXPECT_EQ(read_file(client() / path_from_utf8(deep)), "-- deep");
+  EXPECT_TRUE(state().extras.contains("deep"));
+  ASSERT_TRUE(set_extra("deep", false));
+  EXPECT_FALSE(fs::exists(client() / path_from_utf8(dir)));
+  EXPECT_FALSE(state().extras.contains("deep"));
 }
 
 TEST_F(Installer, NeverWritesOrDeletesThroughALinkOutOfTheClient) {

@@ -1,6 +1,7 @@
 // Switching improvements when state.json or a placed file cannot be written: the command fails
 // with a sentence and the client stays as the record says, so that a later switch finds nothing
 // unrecorded in its way.
+#include "base/path_text.hpp"
 #include "core/config.hpp"
 #include "integration/extras/extras_fixture.hpp"
 #include "realm/publish.hpp"
@@ -16,8 +17,8 @@ using StateSave = ExtrasTest;
 void expect_save_failure(const Result<Json>& answer, const fs::path& client) {
   ASSERT_FALSE(answer) << "a switch that could not be recorded is no success";
   EXPECT_EQ(answer.error().code, ErrorCode::kDisk);
-  EXPECT_TRUE(
-      answer.error().text.starts_with("Не удалось сохранить " + state_path(client).string() + ": "))
+  EXPECT_TRUE(answer.error().text.starts_with("Не удалось сохранить " +
+                                              utf8_from_path(state_path(client)) + ": "))
       << answer.error().text;
 }
 

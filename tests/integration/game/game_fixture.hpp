@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "base/path_text.hpp"
 #include "commands/commands.hpp"
 #include "integration/site/realm_fixture.hpp"
 #include "realm/sample_client.hpp"
@@ -24,7 +25,8 @@ class GameTest : public RealmTest {
     archive_ = read_file(HOLLOWMERE_TEST_LOGIN_PATCH);
     ASSERT_FALSE(archive_.empty());
     client_ = fixture().temp.path() / "client";
-    fixture().state.update_config([&](Config& config) { config.install_dir = client_.string(); });
+    fixture().state.update_config(
+        [&](Config& config) { config.install_dir = utf8_from_path(client_); });
     context().tunables.wall_clock = [] {
       return std::chrono::system_clock::time_point(std::chrono::seconds(kNow));
     };

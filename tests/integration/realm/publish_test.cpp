@@ -1,5 +1,5 @@
-// publish: the manifest of a small tree (order, skipped names, digests) and the filled-in
-// improvement records.
+// publish: the manifest of a small tree (order, skipped names, digests), the filled-in
+// improvement records, and the names the launcher on Windows would refuse.
 #include "realm/publish.hpp"
 
 #include <gtest/gtest.h>
@@ -105,6 +105,49 @@ TEST(Publish, FailsOnAMissingImprovementFile) {
 
   ASSERT_FALSE(published);
   EXPECT_NE(published.error().text.find("G.toc"), std::string::npos) << published.error().text;
+}
+
+// What the Windows launcher cannot write, or takes for one file, stops the publish, in the client
+// and in an improvement, though the Linux launcher would take it.
+TEST(Publish, RefusesNamesTheLauncherOnWindowsRefuses) {
+  struct Case {
+    std::vector<std::string> client_files;
+    std::string extras_json;
+    std::string named;
+  };
+  const std::string clock = R"({"extras": [{"id": "clock", "size": 0, "files": [)";
+  const std::vector<Case> cases{
+      {{"Wow.exe", "Data/aux.MPQ"}, "", "Data/aux.MPQ"},
+      {{"Wow.exe", "Data/patch."}, "", "Data/patch."},
+      {{"Wow.exe", "Data/what?.txt"}, "", "Data/what?.txt"},
+      {{"Wow.exe", "WOW.EXE"}, "", "WOW.EXE and Wow.exe are one file on Windows"},
+      {{"Wow.exe", "Interface/AddOns/X/a.lua", "Interface/AddOns/X/A.lua"},
+       "",
+       "Interface/AddOns/X/A.lua and Interface/AddOns/X/a.lua are one file"},
+      {{"Wow.exe", "_extras/clock/Interface/AddOns/Clock/con.lua"},
+       clock +
+           R"({"path": "Interface/AddOns/Clock/con.lua"}], "dirs": ["Interface/AddOns/Clock"]}]})",
+       "clock: Interface/AddOns/Clock/con.lua"},
+      {{"Wow.exe", "_extras/clock/Interface/AddOns/Clock/a.lua",
+        "_extras/clock/Interface/AddOns/clock/b.lua"},
+       clock +
+           R"({"path": "Interface/AddOns/Clock/a.lua"}, {"path": "Interface/AddOns/clock/b.lua"}],
+         "dirs": ["Interface/AddOns/Clock", "Interface/AddOns/clock"]}]})",
+       "clock: Interface/AddOns/Clock and Interface/AddOns/clock are one file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    hm::test::TempDir dir;
+    for (const auto& name : c.client_files) {
+      dir.write("client/" + name, "x");
+    }
+    if (!c.extras_json.empty()) {
+      dir.write("client/_extras/extras.json", c.extras_json);
+    }
+    auto published = publish(dir.path() / "client");
+    ASSERT_FALSE(published);
+    EXPECT_NE(published.error().text.find(c.named), std::string::npos) << published.error().text;
+  }
 }
 
 }  // namespace

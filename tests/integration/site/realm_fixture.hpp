@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "base/path_text.hpp"
 #include "realm/demo_realm.hpp"
 #include "realm/realm_server.hpp"
 #include "support/temp_dir.hpp"
@@ -48,7 +49,7 @@ class RealmTest : public ::testing::Test {
     server_ = start_server();
     ASSERT_NE(server_, nullptr);
     fixture_ = std::make_unique<TestContext>(server_->origin());
-    fixture_->realm.ca_file = server_->ca_file().string();
+    fixture_->realm.ca_file = utf8_from_path(server_->ca_file());
   }
 
   // Another server on the same realm folder (another port, so another origin).

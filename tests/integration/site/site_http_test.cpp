@@ -161,21 +161,32 @@ TEST_F(SiteHttp, EveryKindOfSilenceIsNoConnection) {
   }
 }
 
-TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkError) {
-  fixture().realm.ca_file.clear();
-  auto result = get_json(context(), "/api/status");
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().text.starts_with(
-      "Ошибка сети: сертификат сервера не прошёл проверку (SSL certificate problem: "))
-      << result.error().text;
+// A realm whose CA nobody trusts: the request ends in the handshake, before its headers (and a
+// bearer token among them) leave.
+TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkErrorAndNothingIsSent) {
+  test::TempDir stranger_root;
+  auto stranger = realm::RealmServer::start(stranger_root.path());  // a CA of its own
+  ASSERT_TRUE(stranger) << stranger.error().text;
+  auto client = http_client(context());
+  ASSERT_TRUE(client) << client.error().text;
+  auto reply =
+      client->send(with_token(get_request((*stranger)->origin() + "/api/status"), "s3cret"));
+  ASSERT_FALSE(reply);
+  EXPECT_EQ(reply.error().kind, TransportFailure::kOther);
+  EXPECT_EQ(network_error(reply.error()).code, ErrorCode::kNetwork);
+  EXPECT_TRUE(reply.error().description.starts_with(
+      "сертификат сервера не прошёл проверку (SSL certificate problem: "))
+      << reply.error().description;
+  EXPECT_TRUE((*stranger)->faults().requests().empty());
+}
 
+TEST_F(SiteHttp, AnExtraCaFileThatHoldsNoCertificateStopsTheClient) {
   test::TempDir folder;
   fixture().realm.ca_file = folder.write("ca.pem", "not a certificate").string();
   auto unreadable = get_json(context(), "/api/status");
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().text,
-            "В файле сертификатов " + fixture().realm.ca_file + " нет ни одного сертификата.")
-      << "the client cannot be built";
+            "В файле сертификатов " + fixture().realm.ca_file + " нет ни одного сертификата.");
 }
 
 TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
@@ -186,7 +197,7 @@ TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {
   faults().add(test::fault_on("/api/news", [&](auto& f) { f.redirect_to = server().origin(); }));
   const std::pair<const char*, std::string> cases[] = {
       {"/api/status", "Ошибка сети: адрес не по протоколу https ("},
-      {"/api/news", "Ошибка сети: слишком много перенаправлений (Maximum (10) redirects followed)"},
+      {"/api/news", "Ошибка сети: слишком много перенаправлений (больше 10)"},
   };
   for (const auto& [path, start] : cases) {
     auto result = get_json(context(), path);
@@ -220,6 +231,23 @@ TEST_F(SiteHttp, TheTokenStaysWithTheSiteOrigin) {
   const auto elsewhere = other->faults().requests_to("/api/news");
   ASSERT_EQ(elsewhere.size(), 1U);
   EXPECT_EQ(elsewhere.front().header("Authorization"), std::nullopt);
+}
+
+// A 302 after a POST asks for the new address with GET, without the body, as browsers do.
+TEST_F(SiteHttp, APostRedirectedBy302IsAskedForAgainWithGet) {
+  auto other = start_server();
+  ASSERT_NE(other, nullptr);
+  faults().add(
+      test::fault_on("/api/launcher/login", [&](auto& f) { f.redirect_to = other->origin(); }));
+  auto client = http_client(context());
+  ASSERT_TRUE(client) << client.error().text;
+  auto reply = client->send(json_post_request(server().origin() + "/api/launcher/login",
+                                              Json{{"username", "demo"}, {"password", "demo"}}));
+  ASSERT_TRUE(reply) << reply.error().description;
+  const auto followed = other->faults().requests_to("/api/launcher/login");
+  ASSERT_EQ(followed.size(), 1U);
+  EXPECT_EQ(followed.front().method, "GET");
+  EXPECT_EQ(followed.front().header("Content-Type"), std::nullopt);
 }
 
 TEST_F(SiteHttp, AStreamStopsWhenItsHandlerSaysSo) {

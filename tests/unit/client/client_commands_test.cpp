@@ -1,6 +1,7 @@
 // pick_dir and set_own_client: busy refusal, the dialog, the client check and the saved settings.
 #include <gtest/gtest.h>
 
+#include "base/path_text.hpp"
 #include "commands/commands.hpp"
 #include "support/test_context.hpp"
 #include "unit/client/sample_client.hpp"
@@ -30,16 +31,26 @@ TEST(FolderCommands, RefuseWhileBusyWithoutShowingTheDialog) {
   EXPECT_EQ(t.state.config(), Config{});
 }
 
-TEST(PickDir, SavesTheChosenFolder) {
+// The folder's name is kept as UTF-8 text and names the same folder again when it is read back:
+// status finds the client put there.
+TEST(PickDir, SavesTheChosenFolderAsTextThatNamesItAgain) {
   test::TestContext t;
-  fs::path chosen = t.temp.path() / "Мои игры" / "WoW";
+  fs::path chosen = t.temp.path() / path_from_utf8("Игры/Hollowmere Дом'a");
+  const std::string text = utf8_from_path(chosen);
+  ASSERT_TRUE(text.ends_with("Hollowmere Дом'a"));
   t.platform.picked_folder = chosen;
   auto result = dispatch(t.context, "pick_dir", Json::object());
   ASSERT_TRUE(result);
-  EXPECT_EQ(*result, chosen.string());
+  EXPECT_EQ(*result, text);
   EXPECT_EQ(t.platform.dialog_titles(), std::vector<std::string>{"Папка для World of Warcraft"});
-  EXPECT_EQ(t.state.config().install_dir, chosen.string());
-  EXPECT_EQ(load_config(t.platform).install_dir, chosen.string());
+  EXPECT_EQ(t.state.config().install_dir, text);
+  EXPECT_EQ(load_config(t.platform).install_dir, text);
+
+  test::write_client(chosen);
+  auto status = dispatch(t.context, "status", Json::object());
+  ASSERT_TRUE(status);
+  EXPECT_EQ((*status)["install_dir"], text);
+  EXPECT_TRUE((*status)["foreign_client"]) << "the Wow.exe in the chosen folder is found";
 }
 
 TEST(PickDir, CancelKeepsTheOldFolder) {
@@ -59,7 +70,7 @@ TEST(PickDir, ARelativeFolderIsStoredAbsolute) {
   t.platform.picked_folder = "Games/WoW";
   auto result = dispatch(t.context, "pick_dir", Json::object());
   ASSERT_TRUE(result) << result.error().text;
-  const std::string expected = (fs::current_path() / "Games/WoW").string();
+  const std::string expected = utf8_from_path(fs::current_path() / "Games/WoW");
   EXPECT_EQ(*result, expected);
   EXPECT_EQ(load_config(t.platform).install_dir, expected);
 }
@@ -72,7 +83,7 @@ TEST(PickDir, ASaveFailureIsTheErrorButTheFolderStaysChosen) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().text,
             "Не удалось сохранить настройки: часть пути — не папка (Not a directory)");
-  EXPECT_EQ(t.state.config().install_dir, (t.temp.path() / "wow").string());
+  EXPECT_EQ(t.state.config().install_dir, utf8_from_path(t.temp.path() / "wow"));
 }
 
 TEST(SetOwnClient, SwitchingOnChecksTheClientFolder) {
@@ -84,7 +95,7 @@ TEST(SetOwnClient, SwitchingOnChecksTheClientFolder) {
 
   fs::path chosen = t.temp.path() / "wow";
   test::write_client(chosen);
-  t.state.update_config([&](Config& c) { c.install_dir = chosen.string(); });
+  t.state.update_config([&](Config& c) { c.install_dir = utf8_from_path(chosen); });
   ASSERT_TRUE(own_client(t, true));
   EXPECT_TRUE(t.state.config().own_client);
   EXPECT_TRUE(load_config(t.platform).own_client);

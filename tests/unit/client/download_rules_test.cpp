@@ -1,12 +1,12 @@
-// The download engine's pure rules: safe names, download addresses, the manifest reader, and the
-// free-space test and its wording.
+// The download engine's pure rules: the manifest's names, download addresses, the manifest
+// reader, and the free-space test and its wording.
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/safe_path.hpp"
+#include "base/file_names.hpp"
 #include "client/client_url.hpp"
 #include "client/download.hpp"
 #include "client/manifest.hpp"
@@ -16,38 +16,6 @@
 
 namespace hm {
 namespace {
-
-TEST(SafeRelativePath, AcceptsPlainNamesAndRejectsEveryEscape) {
-  const std::vector<std::pair<std::string, bool>> cases{
-      {"Wow.exe", true},
-      {"Data/ruRU/patch-ruRU-X.MPQ", true},
-      {"Data/..hidden/x", true},
-      {"", false},
-      {"/etc/passwd", false},
-      {"Data/../../x", false},
-      {"..", false},
-      {"./Wow.exe", false},
-      {"Data//x", false},
-      {"Data/", false},
-      {"Data\\x", false},
-      {"C:/Windows/x", false},
-      {"Wow.exe:stream", false},
-      {std::string("Wow.exe\0.bak", 12), false},
-      {std::string("..\0/x", 5), false},
-      {"Data/a\tb", false},
-      {"Data/a\nb", false},
-      {"Data/a\x1F"
-       "b",
-       false},
-      {"Data/a\x7F", false},
-      {"Data/a\u0085b", false},
-      {"Data/a\u00A0b", true},
-      {"Данные/Файл.MPQ", true},
-  };
-  for (const auto& [name, safe] : cases) {
-    EXPECT_EQ(safe_relative_path(name), safe) << name;
-  }
-}
 
 TEST(ClientFileUrl, EncodesEachComponentAndKeepsTheSlashes) {
   const std::vector<std::pair<std::string, std::string>> cases{
@@ -127,6 +95,16 @@ TEST(UnsafeManifestText, NamesTheFirstBadOrRepeatedEntry) {
   twice.files.push_back(twice.files.front());
   ASSERT_TRUE(unsafe_manifest_text(twice));
   EXPECT_NE(unsafe_manifest_text(twice)->find("«Wow.exe»"), std::string::npos);
+
+  // One file on Windows, two on Linux.
+  auto case_twins = manifest;
+  case_twins.files.push_back({"WOW.EXE", 0, std::string(kDigest), std::nullopt});
+  if (kThisSystem == NameSystem::kWindows) {
+    ASSERT_TRUE(unsafe_manifest_text(case_twins));
+    EXPECT_NE(unsafe_manifest_text(case_twins)->find("«WOW.EXE»"), std::string::npos);
+  } else {
+    EXPECT_EQ(unsafe_manifest_text(case_twins), std::nullopt);
+  }
 
   auto realmlist = manifest;
   realmlist.realmlist = "/etc/realmlist.wtf";

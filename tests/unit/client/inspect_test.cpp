@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/path_text.hpp"
 #include "support/temp_dir.hpp"
 #include "unit/client/sample_client.hpp"
 
@@ -137,8 +138,8 @@ TEST(ClientPaths, ExpandsTemplatesAndLocalePatches) {
   fs::create_directories(client / "Data" / "enUS");
   std::vector<fs::path> both_u;
   for (const auto& locale : locale_dirs(client)) {
-    auto name = locale.filename().string();
-    both_u.push_back(client / "Data" / name / ("patch-" + name + "-U.MPQ"));
+    const std::string name = utf8_from_path(locale.filename());
+    both_u.push_back(locale / path_from_utf8("patch-" + name + "-U.MPQ"));
   }
   ASSERT_EQ(both_u.size(), 2U);
   struct Case {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "base/path_text.hpp"
 #include "core/config.hpp"
 #include "support/temp_dir.hpp"
 
@@ -99,7 +100,7 @@ TEST(LocalStateFile, SaveFailsWithASentenceNamingTheFileWhenTheFolderCannotBeMad
   auto saved = save_state(blocker, {});
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().code, ErrorCode::kDisk);
-  EXPECT_EQ(saved.error().text, "Не удалось сохранить " + state_path(blocker).string() +
+  EXPECT_EQ(saved.error().text, "Не удалось сохранить " + utf8_from_path(state_path(blocker)) +
                                     ": часть пути — не папка (Not a directory)");
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/path_text.hpp"
 #include "commands/commands.hpp"
 #include "support/test_context.hpp"
 #include "unit/client/sample_client.hpp"
@@ -30,7 +31,7 @@ void record_verified(const fs::path& client, std::uint64_t size,
 TEST(Status, FreshInstallShowsTheDefaultFolderAndNothingElse) {
   test::TestContext t;
   Json expected{
-      {"username", nullptr},     {"install_dir", t.platform.default_install_dir().string()},
+      {"username", nullptr},     {"install_dir", utf8_from_path(t.platform.default_install_dir())},
       {"installed", false},      {"busy", false},
       {"own_client", false},     {"client_note", nullptr},
       {"foreign_client", false}, {"partial", false},
@@ -51,10 +52,10 @@ TEST(Status, NamesTheAccountOnlyWhileATokenIsStored) {
 TEST(Status, ForeignClientTurnsIntoAPartialDownloadOnceAFileIsVerified) {
   test::TestContext t;
   fs::path client = t.temp.path() / "wow";
-  t.state.update_config([&](Config& c) { c.install_dir = client.string(); });
+  t.state.update_config([&](Config& c) { c.install_dir = utf8_from_path(client); });
   test::write_client(client);
   Json status = status_of(t);
-  EXPECT_EQ(status["install_dir"], client.string());
+  EXPECT_EQ(status["install_dir"], utf8_from_path(client));
   EXPECT_TRUE(status["foreign_client"]);
   EXPECT_FALSE(status["partial"]);
   EXPECT_FALSE(status["installed"]);

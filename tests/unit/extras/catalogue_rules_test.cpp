@@ -1,8 +1,10 @@
 // The catalogue's reader and safety filter: one table of improvements, each accepted or refused
-// by one rule; the faults that refuse the whole file and the entries the reader drops while
-// keeping the others; and the locale filter.
+// by one rule (on Windows also by the names Windows cannot hold or takes for one); the faults that
+// refuse the whole file and the entries the reader drops while keeping the others; and the locale
+// filter.
 #include <gtest/gtest.h>
 
+#include "base/file_names.hpp"
 #include "extras/extra_paths.hpp"
 #include "extras/filter.hpp"
 #include "support/temp_dir.hpp"
@@ -54,6 +56,7 @@ struct FilterCase {
   const char* what;
   std::function<void(Json&)> edit;
   bool accepted;
+  std::optional<bool> on_windows = std::nullopt;  // when Windows answers otherwise
 };
 
 TEST(CatalogueFilter, AcceptsOrRefusesEachImprovementByItsRules) {
@@ -172,6 +175,27 @@ TEST(CatalogueFilter, AcceptsOrRefusesEachImprovementByItsRules) {
        },
        false},
       {"a size larger than any disk", [](Json& e) { e["size"] = UINT64_MAX; }, false},
+      // Names Linux holds and Windows does not, or holds as one.
+      {"two files differing only in case",
+       [](Json& e) { add_file(e, file("Interface/AddOns/Clock/clock.lua")); }, true, false},
+      {"a file where another's folder is, in another case",
+       [](Json& e) { add_file(e, file("Interface/AddOns/Clock/CLOCK.LUA/x")); }, true, false},
+      {"two dirs differing only in case",
+       [](Json& e) {
+         e["dirs"] = {"Interface/AddOns/Clock", "Interface/AddOns/clock"};
+       },
+       true, false},
+      {"a device name", [](Json& e) { add_file(e, file("Interface/AddOns/Clock/aux.lua")); }, true,
+       false},
+      {"a name ending in a dot",
+       [](Json& e) { add_file(e, file("Interface/AddOns/Clock/readme.")); }, true, false},
+      {"a question mark", [](Json& e) { add_file(e, file("Interface/AddOns/Clock/why?.lua")); },
+       true, false},
+      {"a dir ending in a space",
+       [](Json& e) {
+         e["dirs"] = {"Interface/AddOns/Clock", "Interface/AddOns/Old "};
+       },
+       true, false},
   };
   const RealmConfig realm = test_realm();
   for (const auto& c : cases) {
@@ -180,7 +204,8 @@ TEST(CatalogueFilter, AcceptsOrRefusesEachImprovementByItsRules) {
     auto parsed = parse_extras_index(index.dump());
     ASSERT_TRUE(parsed) << parsed.error().text;
     ASSERT_EQ(parsed->extras.size(), 1u);
-    EXPECT_EQ(validate_extra(parsed->extras[0], realm), c.accepted);
+    const bool windows = kThisSystem == NameSystem::kWindows && c.on_windows;
+    EXPECT_EQ(validate_extra(parsed->extras[0], realm), windows ? *c.on_windows : c.accepted);
   }
 }
 
