@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/build_identity.hpp"
+
 namespace hm {
 
 namespace {
@@ -43,11 +45,11 @@ constexpr std::pair<int, std::string_view> kCauses[] = {
 
 std::string system_error_text(const std::error_code& error) {
   std::string_view cause = "ошибка системы";
-  // The system category's values are errno values too here; a code without a portable condition
-  // (EDQUOT) stays in it.
+  // A code without a portable condition stays in the system category: on POSIX an errno value
+  // all the same (EDQUOT), on Windows a Windows code, whose numbers mean other things.
   const std::error_condition condition = error.default_error_condition();
   if (condition.category() == std::generic_category() ||
-      condition.category() == std::system_category()) {
+      (condition.category() == std::system_category() && !build::kForWindows)) {
     const auto* found =
         std::ranges::find(kCauses, condition.value(), &std::pair<int, std::string_view>::first);
     if (found != std::end(kCauses)) {

@@ -1,12 +1,15 @@
-// What the terminal front end needs of its console, one source per system: console_posix.cpp
-// (isatty, termios, TIOCGWINSZ) and console_windows.cpp (console modes, the UTF-8 code page,
-// virtual-terminal sequences, ReadConsoleW).
+// What the terminal front end needs of its console and its process, one source per system:
+// console_posix.cpp (isatty, termios, TIOCGWINSZ, argv, $HOME) and console_windows.cpp (console
+// modes, the UTF-8 code page, virtual-terminal sequences, ReadConsoleW, the UTF-16 command line,
+// %USERPROFILE%).
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hm::cli {
 
@@ -22,6 +25,15 @@ struct ConsoleFacts {
 // two malloc arenas for all threads. Windows: UTF-8 output, escape sequences where the console
 // has them, and "\n" written as it is. Main thread, first.
 ConsoleFacts prepare_process();
+
+// The words the program was started with, after its own name, as UTF-8. POSIX: argv as it is.
+// Windows: the UTF-16 command line split as CommandLineToArgvW splits it (argv holds the words in
+// the ANSI code page, which has no letter for much of what a player types).
+std::vector<std::string> command_line_words(int argc, char** argv);
+
+// The player's home folder, what "~" stands for in a typed folder: $HOME on POSIX, %USERPROFILE%
+// on Windows; nothing when it is not set.
+std::optional<std::filesystem::path> home_folder();
 
 bool stdin_is_terminal();
 

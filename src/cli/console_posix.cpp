@@ -1,13 +1,17 @@
 // The console on POSIX: a terminal is what isatty says, its echo is termios' ECHO, its width
-// TIOCGWINSZ. The old terminal settings come back on SIGINT, SIGTERM, SIGHUP and SIGQUIT too.
+// TIOCGWINSZ; the words and the home folder are argv's and $HOME's bytes. The old terminal settings
+// come back on SIGINT, SIGTERM, SIGHUP and SIGQUIT too.
 #include <malloc.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
+#include "base/path_text.hpp"
 #include "cli/console.hpp"
 
 namespace hm::cli {
@@ -42,6 +46,18 @@ ConsoleFacts prepare_process() {
     facts.columns = size.ws_col;
   }
   return facts;
+}
+
+std::vector<std::string> command_line_words(int argc, char** argv) {
+  return {argv + std::min(argc, 1), argv + argc};
+}
+
+std::optional<std::filesystem::path> home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    return std::nullopt;
+  }
+  return path_from_utf8(home);
 }
 
 bool stdin_is_terminal() {

@@ -2,13 +2,18 @@
 // console's output code page), stdout and stderr are binary so that "\n" stays one byte as on
 // POSIX, and the progress line uses escape sequences only where ENABLE_VIRTUAL_TERMINAL_PROCESSING
 // can be set. Typed lines come through ReadConsoleW, so any letter arrives whatever the console's
-// input code page; the echo is the input mode's ENABLE_ECHO_INPUT.
+// input code page; the echo is the input mode's ENABLE_ECHO_INPUT. The command line and the
+// environment are read in UTF-16 too.
 #include <fcntl.h>
 #include <io.h>
+// <windows.h> before the headers that build on it.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "base/windows_text.hpp"
@@ -90,6 +95,25 @@ ConsoleFacts prepare_process() {
     }
   }
   return facts;
+}
+
+std::vector<std::string> command_line_words(int /*argc*/, char** /*argv*/) {
+  int count = 0;
+  wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> out;
+  for (int i = 1; words != nullptr && i < count; ++i) {
+    out.push_back(narrow(words[i]));
+  }
+  ::LocalFree(words);
+  return out;
+}
+
+std::optional<std::filesystem::path> home_folder() {
+  const wchar_t* home = ::_wgetenv(L"USERPROFILE");
+  if (home == nullptr || *home == L'\0') {
+    return std::nullopt;
+  }
+  return std::filesystem::path(home);
 }
 
 bool stdin_is_terminal() {

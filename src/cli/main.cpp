@@ -58,7 +58,8 @@ hm::cli::EventOutput event_output(bool json_events, const hm::cli::ConsoleFacts&
 
 int main(int argc, char** argv) {
   const hm::cli::ConsoleFacts console = hm::cli::prepare_process();
-  std::vector<std::string_view> words(argv + 1, argv + argc);
+  const std::vector<std::string> typed = hm::cli::command_line_words(argc, argv);
+  const std::vector<std::string_view> words(typed.begin(), typed.end());
   auto call = hm::cli::parse_cli_args(words);
   if (!call) {
     return usage_error(call.error().text);

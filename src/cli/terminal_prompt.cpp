@@ -1,7 +1,6 @@
 // Terminal prompts, on the console's line reading and echo switch (cli/console.hpp).
 #include "cli/terminal_prompt.hpp"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "base/path_text.hpp"
@@ -19,9 +18,8 @@ std::optional<std::filesystem::path> ask_folder(const std::string& title) {
     return std::nullopt;
   }
   if (line->starts_with("~/")) {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-      return path_from_utf8(home) / path_from_utf8(line->substr(2));
+    if (const auto home = home_folder()) {
+      return *home / path_from_utf8(line->substr(2));
     }
   }
   return path_from_utf8(*line);

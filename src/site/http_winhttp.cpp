@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/windows_text.hpp"
 #include "site/http_transport.hpp"
 #include "site/transport_causes.hpp"
 #include "site/winhttp_failure.hpp"
@@ -33,29 +34,6 @@ using namespace std::chrono_literals;
 constexpr DWORD kReadBuffer = 512 * 1024;
 // How often the waiting thread asks the stop check and its clock while nothing arrives.
 constexpr auto kWaitSlice = 100ms;
-
-std::wstring to_wide(std::string_view utf8) {
-  if (utf8.empty()) {
-    return {};
-  }
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-std::string to_utf8(std::wstring_view wide) {
-  if (wide.empty()) {
-    return {};
-  }
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  return utf8;
-}
 
 struct HandleClose {
   void operator()(void* handle) const { WinHttpCloseHandle(handle); }
@@ -201,7 +179,7 @@ class RequestRun {
                                 const HttpClient::ChunkHandler& on_chunk) {
     std::wstring headers;
     for (const auto& header : request.headers) {
-      headers += to_wide(header.name + ": " + header.value) + L"\r\n";
+      headers += widen(header.name + ": " + header.value) + L"\r\n";
     }
     void* body =
         state_.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(state_.body.data());
@@ -318,7 +296,7 @@ class RequestRun {
       return std::nullopt;
     }
     raw.resize(size / sizeof(wchar_t));
-    const std::string text = to_utf8(raw);
+    const std::string text = narrow(raw);
     std::string_view lines(text);
     lines.remove_prefix(std::min(lines.find("\r\n"), lines.size()));  // the status line
     while (!lines.empty()) {
@@ -382,15 +360,15 @@ class WinHttpTransport final : public HttpTransport {
                                      const HttpClient::ChunkHandler& on_chunk,
                                      const HttpClient::StopCheck& stop) override {
     if (!connection_ || url.host != connection_host_ || url.port != connection_port_) {
-      connection_.reset(WinHttpConnect(session_.get(), to_wide(url.host).c_str(), url.port, 0));
+      connection_.reset(WinHttpConnect(session_.get(), widen(url.host).c_str(), url.port, 0));
       if (!connection_) {
         return unprepared(GetLastError());
       }
       connection_host_ = url.host;
       connection_port_ = url.port;
     }
-    const std::wstring method = to_wide(request.method);
-    const std::wstring object = to_wide(url.path_and_query);
+    const std::wstring method = widen(request.method);
+    const std::wstring object = widen(url.path_and_query);
     // The address is sent as it is: http.cpp has checked and encoded it.
     Handle handle(WinHttpOpenRequest(
         connection_.get(), method.c_str(), object.c_str(), nullptr, WINHTTP_NO_REFERER,
@@ -437,7 +415,7 @@ class WinHttpTransport final : public HttpTransport {
 }  // namespace
 
 Result<std::unique_ptr<HttpTransport>> open_http_transport(const HttpSettings& settings) {
-  Handle session(WinHttpOpen(to_wide(settings.user_agent).c_str(),
+  Handle session(WinHttpOpen(widen(settings.user_agent).c_str(),
                              WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                              WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
   if (!session) {

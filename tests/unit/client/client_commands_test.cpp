@@ -67,10 +67,10 @@ TEST(PickDir, CancelKeepsTheOldFolder) {
 // names now, not reinterpreted wherever the launcher starts next time.
 TEST(PickDir, ARelativeFolderIsStoredAbsolute) {
   test::TestContext t;
-  t.platform.picked_folder = "Games/WoW";
+  t.platform.picked_folder = path_from_utf8("Games/WoW");
   auto result = dispatch(t.context, "pick_dir", Json::object());
   ASSERT_TRUE(result) << result.error().text;
-  const std::string expected = utf8_from_path(fs::current_path() / "Games/WoW");
+  const std::string expected = utf8_from_path(fs::current_path() / path_from_utf8("Games/WoW"));
   EXPECT_EQ(*result, expected);
   EXPECT_EQ(load_config(t.platform).install_dir, expected);
 }

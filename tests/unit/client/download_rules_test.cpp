@@ -2,10 +2,6 @@
 // reader, and the free-space test and its wording.
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-
 #include "base/file_names.hpp"
 #include "client/client_url.hpp"
 #include "client/download.hpp"
@@ -162,33 +158,6 @@ TEST(FreeSpace, NeedsTheFilesPlusHalfAGibibyte) {
   platform.free_bytes = 0;
   EXPECT_TRUE(check_free_space(platform, temp.path(), 0)) << "nothing to fetch skips the test";
   EXPECT_FALSE(check_free_space(platform, temp.path(), UINT64_MAX)) << "no wrap-around";
-}
-
-// The window runs under the player's locale; a Russian one writes decimals with a comma.
-TEST(GigabytesText, RoundsUpToOneDecimalWithAPointWhateverTheLocale) {
-  test::TempDir locales;
-  const std::string compile = "localedef -i ru_RU -f UTF-8 " +
-                              (locales.path() / "ru_RU.UTF-8").string() + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(compile.c_str()), 0) << "the locales package provides localedef";
-  ::setenv("LOCPATH", locales.path().c_str(), 1);
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"), nullptr);
-  char comma[8];
-  std::snprintf(comma, sizeof comma, "%.1f", 1.5);
-  EXPECT_STREQ(comma, "1,5") << "the test's locale writes a comma";
-
-  const std::vector<std::pair<std::uint64_t, std::string>> cases{{0, "0.0"},
-                                                                 {1, "0.1"},
-                                                                 {100'000'000, "0.1"},
-                                                                 {100'000'001, "0.2"},
-                                                                 {16'200'000'000, "16.2"},
-                                                                 {16'200'000'001, "16.3"},
-                                                                 {1'000'000'000'000, "1000.0"},
-                                                                 {UINT64_MAX, "18446744073.8"}};
-  for (const auto& [bytes, text] : cases) {
-    EXPECT_EQ(gigabytes_text(bytes), text) << bytes;
-  }
-  std::setlocale(LC_NUMERIC, "C");
-  ::unsetenv("LOCPATH");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "base/build_identity.hpp"
 #include "support/fake_platform.hpp"
 #include "support/temp_dir.hpp"
 
@@ -61,9 +62,11 @@ TEST(ConfigFile, SavesTheExactTextWithPrivateModes) {
             "  \"install_dir\": \"C:\\\\Games\\\\Hollowmere\",\n"
             "  \"own_client\": false\n"
             "}");
-  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
-  EXPECT_EQ(fs::status(folder / "config.json").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  if (!build::kForWindows) {  // Windows' roaming folder is its user's alone, with no modes
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(folder / "config.json").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
   EXPECT_EQ(load_config(platform), config);
 }
 
