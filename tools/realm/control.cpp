@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/json.hpp"
-#include "realm/realm_server.hpp"
 
 namespace hm::realm {
 
@@ -53,19 +52,10 @@ hm::Json answer(RealmServer& server, const std::string& line) {
 
 }  // namespace
 
-int serve_under_control(const std::filesystem::path& root, bool raw_files, std::uint16_t port,
-                        std::istream& in, std::ostream& out) {
-  auto server =
-      raw_files ? RealmServer::start_raw_files(root, port) : RealmServer::start(root, port);
-  if (!server) {
-    out << error_answer(server.error().text).dump() << std::endl;
-    return 1;
-  }
-  out << hm::Json{{"port", (*server)->port()}}.dump() << std::endl;
+void answer_commands(RealmServer& server, std::istream& in, std::ostream& out) {
   for (std::string line; std::getline(in, line);) {
-    out << answer(**server, line).dump() << std::endl;
+    out << answer(server, line).dump() << std::endl;
   }
-  return 0;
 }
 
 }  // namespace hm::realm

@@ -9,19 +9,17 @@
 //   {"peak": PREFIX}               {"peak": N}
 //   {"revoke": true}               {}          every token issued so far answers 401
 //   {"raw_file_origin": ORIGIN}    {}
-// and anything else {"error": TEXT}. At the end of the input the server stops. One thread.
+// and anything else {"error": TEXT}. The process ends at the end of the input. One thread.
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <istream>
 #include <ostream>
 
+#include "realm/realm_server.hpp"
+
 namespace hm::realm {
 
-// Serves `root` (with `raw_files`, only root/raw/ as the raw-file host) on 127.0.0.1:`port` (0:
-// any free port) until `in` ends. Gives the exit code: 0, or 1 when the server did not start.
-int serve_under_control(const std::filesystem::path& root, bool raw_files, std::uint16_t port,
-                        std::istream& in, std::ostream& out);
+// Answers the commands of `in` on `out` until `in` ends.
+void answer_commands(RealmServer& server, std::istream& in, std::ostream& out);
 
 }  // namespace hm::realm

@@ -1,9 +1,12 @@
 // hollowmere-realm: the dev realm's command line (init, serve, control, publish, sample-client,
 // fault, revoke, tls, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or
 // SIGTERM.
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -193,8 +196,25 @@ int run_control(const Arguments& arguments) {
   if (!root || !port) {
     return usage_error("control needs --root DIR; --port must be a port number");
   }
-  return hm::realm::serve_under_control(*root, arguments.flag("raw-files"), *port, std::cin,
-                                        std::cout);
+  // A Windows test under Wine hands over one socket as stdin and stdout, and Wine's sockets are
+  // non-blocking: the first read would find no line yet and end the input.
+  for (int fd : {0, 1}) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+  }
+  auto server = arguments.flag("raw-files") ? hm::realm::RealmServer::start_raw_files(*root, *port)
+                                            : hm::realm::RealmServer::start(*root, *port);
+  if (!server) {
+    std::cout << hm::Json{{"error", server.error().text}}.dump() << std::endl;
+    return 1;
+  }
+  std::cout << hm::Json{{"port", (*server)->port()}}.dump() << std::endl;
+  hm::realm::answer_commands(**server, std::cin, std::cout);
+  // Ends at once: stopping the server would wait out the keep-alive time of every connection a
+  // client still holds, and nothing of the server outlives the process.
+  std::_Exit(0);
 }
 
 int run_publish(const Arguments& arguments) {

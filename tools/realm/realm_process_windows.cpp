@@ -25,7 +25,8 @@ class RemoteFaults final : public Faults {
   void clear() override { call(Json{{"clear", true}}); }
   std::vector<RecordedRequest> requests() const override {
     std::vector<RecordedRequest> requests;
-    for (const auto& value : call(Json{{"requests", true}})["requests"]) {
+    const Json answer = call(Json{{"requests", true}});
+    for (const auto& value : answer["requests"]) {
       auto request = request_from_json(value);
       if (!request) {
         stop(request.error().text);
