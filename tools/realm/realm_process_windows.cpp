@@ -1,8 +1,7 @@
 // The dev realm's server for the Windows tests under Wine: cpp-httplib and OpenSSL do not build
 // for Windows, so each RealmServer is a `hollowmere-realm control` process of the host (its Linux
 // build), and its faults, request log and sessions are reached by that command's line protocol
-// (control.hpp). The origin names the host as "localhost": Wine's WinHTTP refuses a certificate
-// for an IP address, and the realm's certificate names localhost too.
+// (control.hpp).
 #include <iostream>
 #include <mutex>
 
@@ -131,7 +130,7 @@ void RealmServer::set_raw_file_origin(std::string origin) {
 }
 
 std::string RealmServer::origin() const {
-  return "https://localhost:" + std::to_string(impl_->port);
+  return "https://" + std::string(kServerHost) + ":" + std::to_string(impl_->port);
 }
 
 std::uint16_t RealmServer::port() const {

@@ -537,7 +537,7 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start_serving(
 }
 
 std::string RealmServer::origin() const {
-  return "https://127.0.0.1:" + std::to_string(impl_->port);
+  return "https://" + std::string(kServerHost) + ":" + std::to_string(impl_->port);
 }
 
 std::uint16_t RealmServer::port() const {

@@ -1,12 +1,14 @@
-// The demo realm for the Windows tests under Wine: `hollowmere-realm init` of the host makes the
-// folder (its accounts are hashed with OpenSSL, which the Windows build lacks), then the folder
-// gets the TLS files whose CA the tests' Wine prefix trusts, so that its servers are trusted as
-// WinHTTP checks them. A folder that never sees init_realm makes a CA of its own, trusted nowhere.
-#include "realm/demo_realm.hpp"
-
+// The realm folders of the Windows tests under Wine, made and published by the host's
+// hollowmere-realm: its accounts are hashed with OpenSSL, which the Windows build lacks, and its
+// walk of the client reads names as they are and has no path length limit, where the Windows C
+// runtime's directory listing stops at 260 characters. A folder made here then gets the TLS files
+// whose CA the tests' Wine prefix trusts, so that WinHTTP trusts its servers; a folder that never
+// sees init_realm makes a CA of its own on its first start, trusted nowhere.
 #include <string>
 
+#include "realm/demo_realm.hpp"
 #include "realm/host_process_windows.hpp"
+#include "realm/publish.hpp"
 
 namespace hm::realm {
 
@@ -33,6 +35,14 @@ hm::Result<void> init_realm(const std::filesystem::path& dir, std::uint64_t clie
     return fail("the trusted TLS files: " + error.message());
   }
   return {};
+}
+
+hm::Result<void> publish(const std::filesystem::path& client_dir) {
+  auto host_dir = host_path(client_dir);
+  if (!host_dir) {
+    return fail(host_dir.error().text);
+  }
+  return run_host_program({HOLLOWMERE_REALM_TOOL, "publish", *host_dir});
 }
 
 }  // namespace hm::realm
