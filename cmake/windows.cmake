@@ -83,3 +83,8 @@ foreach(tool loginpatch realm)
   set_target_properties(hollowmere-${tool} PROPERTIES IMPORTED_LOCATION ${host_${tool}})
   add_dependencies(hollowmere-${tool} hollowmere_host_tools)
 endforeach()
+
+# The tests' throwaway Wine prefix (tests/windows) and the dev realm's TLS folder whose CA it
+# trusts; the realm folders of the tests take their TLS files from there (tools/realm).
+set(HOLLOWMERE_WINE_DIR ${PROJECT_BINARY_DIR}/wine)
+set(HOLLOWMERE_WINE_REALM_TLS ${HOLLOWMERE_WINE_DIR}/realm/tls)

@@ -1,38 +1,14 @@
-// Fault table, request log, in-flight counts and the stall wait of the dev realm.
+// The JSON forms of faults and recorded requests, and the request log's look-up by path.
 #include "realm/faults.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "base/ascii.hpp"
 
 namespace hm::realm {
 
 namespace {
-
-bool matches(const Fault& fault, std::string_view path) {
-  if (fault.path.ends_with('*')) {
-    return path.starts_with(std::string_view(fault.path).substr(0, fault.path.size() - 1));
-  }
-  return fault.path == path;
-}
-
-std::optional<Fault> take_from(std::vector<Fault>& faults, std::string_view path) {
-  auto found = std::ranges::find_if(faults, [&](const Fault& f) { return matches(f, path); });
-  if (found == faults.end()) {
-    return std::nullopt;
-  }
-  Fault taken = *found;
-  if (found->times) {
-    if (--*found->times == 0) {
-      faults.erase(found);
-    }
-  }
-  return taken;
-}
 
 hm::Result<std::optional<std::uint64_t>> optional_u64(const hm::Json& value,
                                                       std::string_view name) {
@@ -154,122 +130,36 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
   return std::nullopt;
 }
 
-void Faults::add(Fault fault) {
-  std::lock_guard lock(mutex_);
-  added_.push_back(std::move(fault));
-}
-
-void Faults::clear() {
-  std::lock_guard lock(mutex_);
-  added_.clear();
-}
-
-std::optional<Fault> Faults::take(std::string_view path) {
-  std::lock_guard lock(mutex_);
-  if (auto fault = take_from(added_, path)) {
-    return fault;
+hm::Json request_to_json(const RecordedRequest& request) {
+  hm::Json headers = hm::Json::array();
+  for (const auto& [name, value] : request.headers) {
+    headers.push_back(hm::Json::array({name, value}));
   }
-  return take_from(from_file_, path);
+  return hm::Json{{"method", request.method}, {"path", request.path}, {"headers", headers}};
 }
 
-void Faults::reload_file_if_changed(const std::filesystem::path& file) {
-  std::optional<FileStamp> seen = file_stamp(file);
-  {
-    std::lock_guard lock(mutex_);
-    if (seen == file_stamp_) {
-      return;
-    }
+hm::Result<RecordedRequest> request_from_json(const hm::Json& value) {
+  auto method = hm::member_string(value, "method");
+  auto path = hm::member_string(value, "path");
+  if (!method || !path || !value.contains("headers") || !value["headers"].is_array()) {
+    return hm::fail("a request needs method, path and headers");
   }
-  std::vector<Fault> loaded;
-  if (seen) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto document = hm::parse_json_strict(text);
-    std::string problem;
-    if (!document || !document->is_object() || !document->contains("faults") ||
-        !(*document)["faults"].is_array()) {
-      problem = "expected {\"faults\": [...]}";
-    } else {
-      for (const auto& item : (*document)["faults"]) {
-        auto fault = fault_from_json(item);
-        if (!fault) {
-          problem = fault.error().text;
-          loaded.clear();
-          break;
-        }
-        loaded.push_back(std::move(*fault));
-      }
+  RecordedRequest request{*method, *path, {}};
+  for (const auto& header : value["headers"]) {
+    if (!header.is_array() || header.size() != 2 || !header[0].is_string() ||
+        !header[1].is_string()) {
+      return hm::fail("a header must be [name, value]");
     }
-    if (!problem.empty()) {
-      std::cerr << file.string() << ": " << problem << ", no faults in force\n";
-    }
+    request.headers.emplace_back(header[0].get<std::string>(), header[1].get<std::string>());
   }
-  std::lock_guard lock(mutex_);
-  file_stamp_ = seen;
-  from_file_ = std::move(loaded);
-}
-
-void Faults::record(RecordedRequest request) {
-  std::lock_guard lock(mutex_);
-  requests_.push_back(std::move(request));
-}
-
-std::vector<RecordedRequest> Faults::requests() const {
-  std::lock_guard lock(mutex_);
-  return requests_;
+  return request;
 }
 
 std::vector<RecordedRequest> Faults::requests_to(std::string_view path) const {
-  std::lock_guard lock(mutex_);
   std::vector<RecordedRequest> found;
-  std::ranges::copy_if(requests_, std::back_inserter(found),
+  std::ranges::copy_if(requests(), std::back_inserter(found),
                        [&](const RecordedRequest& r) { return r.path == path; });
   return found;
-}
-
-void Faults::watch(std::string prefix) {
-  std::lock_guard lock(mutex_);
-  watches_.try_emplace(std::move(prefix));
-}
-
-std::size_t Faults::peak(std::string_view prefix) const {
-  std::lock_guard lock(mutex_);
-  auto found = watches_.find(prefix);
-  return found == watches_.end() ? 0 : found->second.peak;
-}
-
-std::shared_ptr<void> Faults::enter(std::string path) {
-  {
-    std::lock_guard lock(mutex_);
-    for (auto& [prefix, watch] : watches_) {
-      if (path.starts_with(prefix)) {
-        watch.peak = std::max(watch.peak, ++watch.now);
-      }
-    }
-  }
-  return std::shared_ptr<void>(nullptr, [this, path = std::move(path)](void*) { leave(path); });
-}
-
-void Faults::leave(const std::string& path) {
-  std::lock_guard lock(mutex_);
-  for (auto& [prefix, watch] : watches_) {
-    if (path.starts_with(prefix) && watch.now > 0) {
-      --watch.now;
-    }
-  }
-}
-
-bool Faults::stall(std::chrono::milliseconds duration) {
-  std::unique_lock lock(mutex_);
-  return !stopped_signal_.wait_for(lock, duration, [this] { return stopped_; });
-}
-
-void Faults::stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-  }
-  stopped_signal_.notify_all();
 }
 
 }  // namespace hm::realm

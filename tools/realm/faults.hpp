@@ -1,14 +1,13 @@
-// The dev realm's test hook: faults forced on chosen paths, the log of received requests and the
-// count of requests in flight. Thread-safe: tests call it while the server's workers use it.
+// The dev realm's test hook as a test sees it: faults forced on chosen paths, the log of received
+// requests and the most requests in flight at once. The server in this process keeps them in a
+// FaultTable (fault_table.hpp); the Windows tests reach the table of a realm process of this
+// machine (realm_process_windows.cpp). Faults and requests have a JSON form for faults.json and
+// for that channel.
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "base/json.hpp"
-#include "realm/file_stamp.hpp"
 
 namespace hm::realm {
 
@@ -49,50 +47,24 @@ struct RecordedRequest {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// {"method", "path", "headers": [[name, value], ...]}.
+hm::Json request_to_json(const RecordedRequest& request);
+hm::Result<RecordedRequest> request_from_json(const hm::Json& value);
+
+// Every member may be called from any thread while the server answers requests.
 class Faults {
  public:
-  void add(Fault fault);
+  virtual ~Faults() = default;
+  virtual void add(Fault fault) = 0;
   // Forgets every fault added here (faults from the realm's faults.json stay until it changes).
-  void clear();
-  // The first fault for this path, counting one use of it; faults added in-process come first.
-  std::optional<Fault> take(std::string_view path);
-
-  // Faults from the file faults.json ({"faults": [...]}), re-read when it is replaced; a missing
-  // file means none. A broken file is reported once on stderr and means none.
-  void reload_file_if_changed(const std::filesystem::path& file);
-
-  void record(RecordedRequest request);
-  std::vector<RecordedRequest> requests() const;
+  virtual void clear() = 0;
+  virtual std::vector<RecordedRequest> requests() const = 0;
   // The recorded requests to one exact path, oldest first.
   std::vector<RecordedRequest> requests_to(std::string_view path) const;
-
   // Counts requests in flight whose path starts with `prefix` from now on.
-  void watch(std::string prefix);
+  virtual void watch(std::string prefix) = 0;
   // The most requests in flight at once under a watched prefix so far.
-  std::size_t peak(std::string_view prefix) const;
-  // Marks a request in flight until the returned guard is destroyed.
-  std::shared_ptr<void> enter(std::string path);
-
-  // Waits up to `duration`; returns early, false, once the server is stopping.
-  bool stall(std::chrono::milliseconds duration);
-  // Ends every stall now and later ones at once.
-  void stop();
-
- private:
-  struct Watch {
-    std::size_t now = 0;
-    std::size_t peak = 0;
-  };
-  void leave(const std::string& path);
-
-  mutable std::mutex mutex_;
-  std::condition_variable stopped_signal_;
-  bool stopped_ = false;
-  std::vector<Fault> added_;
-  std::vector<Fault> from_file_;
-  std::optional<FileStamp> file_stamp_;
-  std::vector<RecordedRequest> requests_;
-  std::map<std::string, Watch, std::less<>> watches_;
+  virtual std::size_t peak(std::string_view prefix) const = 0;
 };
 
 }  // namespace hm::realm

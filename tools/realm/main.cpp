@@ -1,9 +1,12 @@
-// hollowmere-realm: the dev realm's command line (init, serve, publish, sample-client, fault,
-// revoke, tls, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or
+// hollowmere-realm: the dev realm's command line (init, serve, control, publish, sample-client,
+// fault, revoke, tls, publish-launcher). Runs on the main thread; `serve` waits there for SIGINT or
 // SIGTERM.
+#include <fcntl.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "base/atomic_write.hpp"
+#include "realm/control.hpp"
 #include "realm/demo_realm.hpp"
 #include "realm/faults.hpp"
 #include "realm/publish.hpp"
@@ -38,6 +42,12 @@ constexpr std::string_view kUsage = R"(hollowmere-realm: the Hollowmere dev real
         export HOLLOWMERE_RAW_FILE_ORIGIN=https://127.0.0.1:RAW_PORT
       then logs one line per request on stderr: method, path, status and the body bytes the
       client received ("raw " before the raw-file host's). Stops on SIGINT or SIGTERM.
+  control --root DIR [--raw-files] [--port N]
+      One server for a test program that cannot host it (the Windows tests under Wine): DIR
+      (or with --raw-files DIR/raw/ alone) on 127.0.0.1, driven by one JSON command per line on
+      stdin, each answered on stdout: the first line out is {"port": N}, then faults, the
+      request log and revoked sessions as tools/realm/control.hpp says. Stops at the end of
+      stdin.
   publish DIR/client
       Writes DIR/manifest.json (every file but _extras and hidden ones, with size and SHA-256)
       and fills the file records of DIR/client/_extras/extras.json: site files from
@@ -183,6 +193,33 @@ int run_serve(const Arguments& arguments) {
   return 0;
 }
 
+int run_control(const Arguments& arguments) {
+  auto root = arguments.option("root");
+  auto port = port_option(arguments, "port");
+  if (!root || !port) {
+    return usage_error("control needs --root DIR; --port must be a port number");
+  }
+  // A Windows test under Wine hands over one socket as stdin and stdout, and Wine's sockets are
+  // non-blocking: the first read would find no line yet and end the input.
+  for (int fd : {0, 1}) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+  }
+  auto server = arguments.flag("raw-files") ? hm::realm::RealmServer::start_raw_files(*root, *port)
+                                            : hm::realm::RealmServer::start(*root, *port);
+  if (!server) {
+    std::cout << hm::Json{{"error", server.error().text}}.dump() << std::endl;
+    return 1;
+  }
+  std::cout << hm::Json{{"port", (*server)->port()}}.dump() << std::endl;
+  hm::realm::answer_commands(**server, std::cin, std::cout);
+  // Ends at once: stopping the server would wait out the keep-alive time of every connection a
+  // client still holds, and nothing of the server outlives the process.
+  std::_Exit(0);
+}
+
 int run_publish(const Arguments& arguments) {
   if (arguments.words.size() != 1) {
     return usage_error("publish needs DIR/client");
@@ -306,7 +343,8 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return command.empty() ? 2 : 0;
   }
-  Arguments arguments = parse(argc, argv, {"unpatched", "ignore-range", "no-length", "clear"});
+  Arguments arguments =
+      parse(argc, argv, {"unpatched", "ignore-range", "no-length", "clear", "raw-files"});
   if (!arguments.problem.empty()) {
     return usage_error(arguments.problem);
   }
@@ -315,6 +353,9 @@ int main(int argc, char** argv) {
   }
   if (command == "serve") {
     return run_serve(arguments);
+  }
+  if (command == "control") {
+    return run_control(arguments);
   }
   if (command == "publish") {
     return run_publish(arguments);

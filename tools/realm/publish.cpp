@@ -76,6 +76,9 @@ hm::Result<std::vector<Entry>> list_files(const std::filesystem::path& client_di
     entry.file = item.path();
     entry.size = item.file_size();
   }
+  if (error) {  // a failed step ends the walk as if it were done
+    return hm::fail(client_dir.string() + ": " + error.message());
+  }
   std::ranges::sort(entries, {}, &Entry::path);
   return entries;
 }

@@ -1,6 +1,7 @@
 // Publishing a client folder: manifest.json beside it (every file with its size and SHA-256,
 // hashed in parallel) and the file records of the improvements catalogue in _extras/extras.json.
-// Call from one thread; it starts its own hashing threads.
+// Call from one thread; it starts its own hashing threads. The Windows tests' build has publish
+// alone, done by the host's tool (realm_folder_windows.cpp).
 #pragma once
 
 #include <cstdint>

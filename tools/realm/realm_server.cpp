@@ -20,6 +20,7 @@
 #include "base/json.hpp"
 #include "realm/accounts.hpp"
 #include "realm/delivered_bytes.hpp"
+#include "realm/fault_table.hpp"
 #include "realm/file_stamp.hpp"
 #include "realm/sessions.hpp"
 #include "realm/tls.hpp"
@@ -212,7 +213,7 @@ struct RealmServer::Impl {
   httplib::SSLServer server;
   std::uint16_t port = 0;
   std::thread listener;
-  Faults faults;
+  FaultTable faults;
   Sessions sessions;
   std::mutex revoked_mutex;
   std::optional<FileStamp> revoked_stamp;
@@ -386,7 +387,7 @@ struct RealmServer::Impl {
     auto source = std::make_shared<Content>(std::move(content));
     auto buffer = std::make_shared<std::vector<char>>(kPieceBytes);
     auto body_fault = std::make_shared<std::optional<Fault>>(fault);
-    Faults* hook = &faults;
+    FaultTable* hook = &faults;
     auto started = std::make_shared<std::chrono::steady_clock::time_point>();
     body_progress.length = length;
     auto piece = [source, buffer, body_fault, hook, started, first = bytes.first,
@@ -536,7 +537,7 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start_serving(
 }
 
 std::string RealmServer::origin() const {
-  return "https://127.0.0.1:" + std::to_string(impl_->port);
+  return "https://" + std::string(kServerHost) + ":" + std::to_string(impl_->port);
 }
 
 std::uint16_t RealmServer::port() const {

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "base/build_identity.hpp"
 #include "base/result.hpp"
 #include "realm/faults.hpp"
 
@@ -23,6 +25,10 @@ using RequestLog = std::function<void(const std::string& line)>;
 // Written in place of the raw-file host's origin in _extras/extras.json ("{raw}/owner/repo/…");
 // publish finds those files under root/raw/.
 inline constexpr std::string_view kRawOriginMark = "{raw}";
+
+// The host of every origin(): the Windows tests name it "localhost", since Wine's WinHTTP
+// refuses a certificate for an IP address (the realm's names both).
+inline constexpr std::string_view kServerHost = build::kForWindows ? "localhost" : "127.0.0.1";
 
 class RealmServer {
  public:
@@ -43,7 +49,7 @@ class RealmServer {
   RealmServer(const RealmServer&) = delete;
   RealmServer& operator=(const RealmServer&) = delete;
 
-  std::string origin() const;  // "https://127.0.0.1:PORT"
+  std::string origin() const;  // "https://" kServerHost ":PORT"
   std::uint16_t port() const;
   std::filesystem::path ca_file() const;  // PEM of the test CA
   Faults& faults();

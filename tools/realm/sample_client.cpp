@@ -1,7 +1,9 @@
 // The sample client's files: content from a SplitMix64 stream seeded by each file's name.
 #include "realm/sample_client.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,12 +64,26 @@ void put_u32(std::string& bytes, std::uint64_t at, std::uint32_t value) {
   }
 }
 
-// Mostly zeros: an "MZ" stub, the VS_VERSION_INFO resource with version 3.3.5.12340, the six
-// byte sites of the interface patch and (patched) the AwesomeWotlkLib.dll loader.
-std::string wow_exe(bool patched) {
+// The first byte of Wow.exe that the sample sets after the "MZ": the loader hook's.
+std::uint64_t first_set_byte() {
+  std::uint64_t first = kExeVersionOffset - 40;
+  for (const auto& sites : {std::span<const hm::ExeBytes>(hm::kInterfacePatch),
+                            std::span<const hm::ExeBytes>(hm::kAwesomeWotlkLoader)}) {
+    for (const hm::ExeBytes& site : sites) {
+      first = std::min<std::uint64_t>(first, site.offset);
+    }
+  }
+  return first;
+}
+
+// Mostly zeros after `program` (an "MZ" stub without one): the VS_VERSION_INFO resource with
+// version 3.3.5.12340, the six byte sites of the interface patch and (patched) the
+// AwesomeWotlkLib.dll loader.
+std::string wow_exe(bool patched, std::string_view program) {
   std::string bytes(kExeSize, '\0');
   bytes[0] = 'M';
   bytes[1] = 'Z';
+  std::copy(program.begin(), program.end(), bytes.begin());
   std::uint64_t info = kExeVersionOffset - 40;  // the VS_VERSIONINFO header before the block
   put_u16(bytes, info, 0x0334);                 // wLength
   put_u16(bytes, info + 2, 0x34);               // wValueLength: sizeof(VS_FIXEDFILEINFO)
@@ -131,8 +147,12 @@ hm::Result<void> write_shares(const std::filesystem::path& dir, const Share (&sh
 }  // namespace
 
 hm::Result<void> write_sample_client(const std::filesystem::path& dir, std::uint64_t size_bytes,
-                                     bool patched) {
-  if (auto written = write_plain(dir / "Wow.exe", wow_exe(patched)); !written) {
+                                     bool patched, std::string_view program) {
+  if (program.size() > first_set_byte()) {
+    return hm::fail("a program of " + std::to_string(program.size()) +
+                    " bytes reaches the bytes the sample Wow.exe sets");
+  }
+  if (auto written = write_plain(dir / "Wow.exe", wow_exe(patched, program)); !written) {
     return written;
   }
   constexpr std::string_view kRealmlist = "set realmlist 127.0.0.1\r\n";

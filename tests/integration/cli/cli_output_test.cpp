@@ -1,8 +1,12 @@
 // hollowmere-cli run against the dev realm: on a terminal a person reads the window's words;
 // into a file, or with --json on a terminal, scripts read the command's JSON exactly as before.
+// Under Wine there is no terminal: --json goes into a file too.
 #include <gtest/gtest.h>
 
+#include "base/build_identity.hpp"
 #include "base/json.hpp"
+#include "base/path_text.hpp"
+#include "cli_settings.hpp"
 #include "realm/demo_realm.hpp"
 #include "realm/realm_server.hpp"
 #include "support/run_program.hpp"
@@ -28,14 +32,20 @@ class CliOutputTest : public ::testing::Test {
     folder_ = nullptr;
   }
 
+  void SetUp() override { std::filesystem::remove_all(test::cli_settings_folder(home_.path())); }
+  void TearDown() override { std::filesystem::remove_all(test::cli_settings_folder(home_.path())); }
+
   // One command in this test's own home folder; `input` is its stdin.
   test::ProgramRun cli(std::vector<std::string> words, bool on_terminal, std::string input = {}) {
     test::ProgramCall call;
     call.argv.push_back(HOLLOWMERE_CLI);
     call.argv.insert(call.argv.end(), words.begin(), words.end());
-    call.env = {"HOME=" + home_.path().string(), "PATH=/usr/bin:/bin",
-                "HOLLOWMERE_ORIGIN=" + server_->origin(),
-                "HOLLOWMERE_CA_FILE=" + server_->ca_file().string()};
+    call.env = {"HOLLOWMERE_ORIGIN=" + server_->origin(),
+                "HOLLOWMERE_CA_FILE=" + utf8_from_path(server_->ca_file())};
+    if constexpr (!build::kForWindows) {  // there, its environment is this one with these on top
+      call.env.insert(call.env.end(),
+                      {"HOME=" + utf8_from_path(home_.path()), "PATH=/usr/bin:/bin"});
+    }
     call.stdin_text = std::move(input);
     call.stdout_on_terminal = on_terminal;
     return run_program(home_, call);
@@ -73,7 +83,7 @@ TEST_F(CliOutputTest, ScriptsReadTheSameJsonIntoAFileAndWithJsonOnATerminal) {
     auto into_file = cli(c.words, false, c.input);
     std::vector<std::string> with_json{"--json"};
     with_json.insert(with_json.end(), c.words.begin(), c.words.end());
-    auto on_terminal = cli(with_json, true, c.input);
+    auto on_terminal = cli(with_json, !build::kForWindows, c.input);
     EXPECT_EQ(into_file.exit_code, on_terminal.exit_code) << c.words[0];
     EXPECT_EQ(into_file.out, on_terminal.out) << c.words[0];
     if (!c.out.empty()) {
@@ -83,6 +93,7 @@ TEST_F(CliOutputTest, ScriptsReadTheSameJsonIntoAFileAndWithJsonOnATerminal) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(CliOutputTest, OnATerminalAPersonReadsTheWindowsWords) {
   auto login = cli({"login", "username=demo"}, true, "demo\n");
   ASSERT_EQ(login.exit_code, 0) << login.err;
@@ -108,6 +119,7 @@ TEST_F(CliOutputTest, OnATerminalAPersonReadsTheWindowsWords) {
             std::string::npos)
       << status.out;
 }
+#endif
 
 }  // namespace
 }  // namespace hm

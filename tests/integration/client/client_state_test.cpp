@@ -1,13 +1,10 @@
 // Who writes state.json while a download runs, and a second launcher process on the same folder
 // (told what the first one does).
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "base/system_files.hpp"
 #include "client/download.hpp"
 #include "download_fixture.hpp"
 #include "wow/client_state.hpp"
@@ -51,10 +48,10 @@ TEST_F(DownloadTest, AnotherWriterDuringADownloadKeepsBothSidesMembers) {
   EXPECT_TRUE(after.complete_manifest);
 }
 
-// Another descriptor of the lock file behaves as another process: flock does not stack.
+// Another open file of the lock behaves as another process: the lock holds against it too.
 TEST_F(DownloadTest, AFolderAnotherProcessHoldsIsRefusedWithWhatItDoes) {
   publish(kSlowClient);
-  int held_fd = -1;
+  std::optional<SystemFile> held_file;
   struct Case {
     std::string name;
     std::function<std::optional<FolderJobLock>()> hold;
@@ -73,10 +70,10 @@ TEST_F(DownloadTest, AFolderAnotherProcessHoldsIsRefusedWithWhatItDoes) {
       {"a holder that names no job",
        [&] {
          fs::create_directories(client() / ".hollowmere");
-         const int fd = ::open((client() / ".hollowmere/job.lock").c_str(),
-                               O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-         EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-         held_fd = fd;
+         auto file = SystemFile::open(client() / ".hollowmere/job.lock", FileAccess::kShared,
+                                      AtName::kRefuseLink);
+         EXPECT_TRUE(file && file->try_lock());
+         held_file = file ? std::optional<SystemFile>(std::move(*file)) : std::nullopt;
          return std::optional<FolderJobLock>();
        },
        "Лаунчер уже работает с этой папкой клиента. Дождитесь конца и попробуйте снова."},
@@ -89,9 +86,7 @@ TEST_F(DownloadTest, AFolderAnotherProcessHoldsIsRefusedWithWhatItDoes) {
       ASSERT_FALSE(refused);
       EXPECT_EQ(refused.error(), (Error{ErrorCode::kBusy, c.refusal}));
     }
-    if (held_fd >= 0) {
-      ::close(std::exchange(held_fd, -1));
-    }
+    held_file.reset();
     EXPECT_TRUE(file_requests().empty());
     EXPECT_FALSE(fs::exists(client() / "Wow.exe.part"));
     EXPECT_FALSE(context().state.jobs.busy());

@@ -3,10 +3,12 @@
 // a process killed in the middle of a transfer. Every later run resumes from what the earlier one
 // left.
 #include <gmock/gmock.h>
+#ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +21,10 @@
 #include "base/sha256.hpp"
 #include "client/download.hpp"
 #include "download_fixture.hpp"
+#ifndef _WIN32
 #include "support/file_size_limit.hpp"
 #include "support/state_save_fault.hpp"
+#endif
 #include "transfer/fetcher.hpp"
 
 namespace hm {
@@ -130,6 +134,9 @@ TEST_F(DownloadTest, RejectedSessionOnAFileIsNotRetried) {
   EXPECT_EQ(file_requests().size(), 1U);
 }
 
+// The full disks of these tests are Linux's file size limit (setrlimit), which Windows has not;
+// the Windows wording of a full disk is base's (system_error_text).
+#ifndef _WIN32
 // A full disk is no network fault: the run ends at the first failed write, with the disk's cause
 // in Russian, without a retry or its wait.
 TEST_F(DownloadTest, FullDiskEndsTheRunAtOnceWithTheDisksCause) {
@@ -146,6 +153,7 @@ TEST_F(DownloadTest, FullDiskEndsTheRunAtOnceWithTheDisksCause) {
   EXPECT_TRUE(waits().empty());
   EXPECT_EQ(std::ranges::count(requested_paths(), "Data/a.MPQ"), 1);
 }
+#endif
 
 TEST_F(DownloadTest, ServerIgnoringTheRangeRebuildsThePartFromTheBody) {
   const Files files{{"Wow.exe", file_bytes(90'000, 1)}};
@@ -243,6 +251,7 @@ TEST_F(DownloadTest, PauseDuringTheCheckPassKeepsWhatWasVerified) {
   EXPECT_EQ(state().verified.size(), files.size()) << "the files left unread are read now";
 }
 
+#ifndef _WIN32
 TEST_F(DownloadTest, AFinishThatCannotBeRecordedIsNoSuccess) {
   const Files files{{"Wow.exe", file_bytes(10'000, 1)}, {"Data/a.MPQ", file_bytes(20'000, 2)}};
   publish(files);
@@ -263,6 +272,7 @@ TEST_F(DownloadTest, AFinishThatCannotBeRecordedIsNoSuccess) {
   expect_client_matches(files);
   EXPECT_TRUE(state().complete_manifest.has_value());
 }
+#endif
 
 TEST_F(DownloadTest, PauseDuringTransfersStopsAndTheNextRunResumes) {
   const Files files{{"Wow.exe", file_bytes(3'000'000, 1)}};
@@ -289,6 +299,8 @@ TEST_F(DownloadTest, PauseDuringTransfersStopsAndTheNextRunResumes) {
   expect_client_matches(files);
 }
 
+// A second process of the test program by fork, which Windows has not.
+#ifndef _WIN32
 TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
   const Files files{{"Wow.exe", file_bytes(20'000, 1)},
                     {"Data/small.MPQ", file_bytes(30'000, 2)},
@@ -349,6 +361,7 @@ TEST_F(DownloadTest, KilledProcessResumesWithoutRefetchingVerifiedFiles) {
     EXPECT_FALSE(interrupted.verified.contains(event["file"].get<std::string>())) << event;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace hm

@@ -28,6 +28,9 @@ const DownloadTest::Files kClient{
     {"Data/empty.txt", ""},
 };
 
+// The realmlist names the site's host.
+const std::string kRealmlistLine = "set realmlist " + std::string(realm::kServerHost) + "\r\n";
+
 TEST_F(DownloadTest, FirstDownloadThenARecheckThatReadsNothing) {
   publish(kClient);
   auto first = download();
@@ -41,7 +44,7 @@ TEST_F(DownloadTest, FirstDownloadThenARecheckThatReadsNothing) {
   EXPECT_EQ(after.total, published["total"].get<std::uint64_t>());
   EXPECT_EQ(after.verified.size(), kClient.size());
   EXPECT_EQ(after.verified.at("Data/common.MPQ").sha256, sha256_hex(kClient.at("Data/common.MPQ")));
-  EXPECT_EQ(test::read_file(client() / "Data/ruRU/realmlist.wtf"), "set realmlist 127.0.0.1\r\n");
+  EXPECT_EQ(test::read_file(client() / "Data/ruRU/realmlist.wtf"), kRealmlistLine);
   EXPECT_FALSE(context().state.jobs.busy());
 
   const auto events = fixture().events.sent();
@@ -64,7 +67,7 @@ TEST_F(DownloadTest, FirstDownloadThenARecheckThatReadsNothing) {
   ASSERT_TRUE(again) << again.error().text;
   EXPECT_EQ(requested_paths().size(), fetched.size()) << "nothing fetched again";
   EXPECT_TRUE(progress_events("check").empty()) << "no file read";
-  EXPECT_EQ(test::read_file(client() / "Data/ruRU/realmlist.wtf"), "set realmlist 127.0.0.1\r\n");
+  EXPECT_EQ(test::read_file(client() / "Data/ruRU/realmlist.wtf"), kRealmlistLine);
   EXPECT_EQ(fixture().events.sent().size(), events_before + 2) << "manifest and done only";
 }
 

@@ -10,7 +10,9 @@
 #include "extras/installer.hpp"
 #include "integration/extras/extras_fixture.hpp"
 #include "realm/publish.hpp"
+#ifndef _WIN32
 #include "support/file_size_limit.hpp"
+#endif
 
 namespace hm::test {
 namespace {
@@ -149,6 +151,8 @@ TEST_F(Installer, FailsADamagedSiteFileAfterFourTriesWithoutTheMarker) {
   EXPECT_FALSE(state().extras.contains("hollowmere-clock"));
 }
 
+// The full disk is Linux's file size limit (setrlimit), which Windows has not.
+#ifndef _WIN32
 TEST_F(Installer, FullDiskEndsTheInstallAtOnceWithTheDisksCause) {
   write_client();
   log_in();
@@ -166,6 +170,7 @@ TEST_F(Installer, FullDiskEndsTheInstallAtOnceWithTheDisksCause) {
   EXPECT_FALSE(fs::exists(client() / "Data/patch-M.MPQ"));
   EXPECT_FALSE(state().extras.contains("textures-hd"));
 }
+#endif
 
 // Asks for a pause once the first piece of the file has arrived.
 class PauseOnFirstProgress final : public Events {
@@ -263,6 +268,8 @@ TEST_F(Installer, PlacesAndRemovesAnAddOnFileDeeperThan260Characters) {
   EXPECT_FALSE(state().extras.contains("deep"));
 }
 
+// Wine's CreateSymbolicLinkW makes no link, and std::filesystem makes none on Windows.
+#ifndef _WIN32
 TEST_F(Installer, NeverWritesOrDeletesThroughALinkOutOfTheClient) {
   write_client();
   log_in();
@@ -288,6 +295,7 @@ TEST_F(Installer, NeverWritesOrDeletesThroughALinkOutOfTheClient) {
   ASSERT_TRUE(set_extra("hollowmere-clock", false));
   EXPECT_EQ(read_file(outside.path() / "AddOns/HollowmereClock/Keep.lua"), "outside");
 }
+#endif
 
 }  // namespace
 }  // namespace hm::test

@@ -1,11 +1,12 @@
 // The login patch placement with its ownership rule, and the ticket request against the realm.
-#include <sys/stat.h>
-
 #include "base/sha256.hpp"
 #include "game/patch_placement.hpp"
 #include "game/ticket.hpp"
 #include "game_fixture.hpp"
+#include "support/file_identity.hpp"
+#ifndef _WIN32
 #include "support/state_save_fault.hpp"
+#endif
 
 namespace hm {
 namespace {
@@ -14,12 +15,6 @@ using test::read_file;
 
 using PatchPlacement = test::GameTest;
 using Ticket = test::GameTest;
-
-ino_t inode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_ino;
-}
 
 TEST_F(PatchPlacement, EveryLocaleFolderGetsTheArchiveAndItsDigestIsRecorded) {
   write_client();
@@ -30,9 +25,10 @@ TEST_F(PatchPlacement, EveryLocaleFolderGetsTheArchiveAndItsDigestIsRecorded) {
   EXPECT_EQ(state().autologin, std::vector<std::string>{sha256_hex(archive())});
 
   // Placed again: nothing is rewritten and the digest is not recorded twice.
-  ino_t placed = inode_of(patch_file("ruRU"));
+  const std::uint64_t placed = test::file_identity(patch_file("ruRU"));
+  ASSERT_NE(placed, 0U);
   EXPECT_TRUE(place_login_patch(client(), archive()));
-  EXPECT_EQ(inode_of(patch_file("ruRU")), placed);
+  EXPECT_EQ(test::file_identity(patch_file("ruRU")), placed);
   EXPECT_EQ(state().autologin.size(), 1U);
 }
 
@@ -56,6 +52,8 @@ TEST_F(PatchPlacement, AnOlderOwnVersionIsReplaced) {
             (std::vector<std::string>{sha256_hex("older archive"), sha256_hex(archive())}));
 }
 
+// The full disk is Linux's file size limit (setrlimit), which Windows has not.
+#ifndef _WIN32
 // A patch placed without its digest recorded would be taken for someone else's from then on.
 TEST_F(PatchPlacement, APatchWhoseDigestCannotBeRecordedIsNotPlaced) {
   write_client();
@@ -70,6 +68,7 @@ TEST_F(PatchPlacement, APatchWhoseDigestCannotBeRecordedIsNotPlaced) {
   EXPECT_TRUE(place_login_patch(client(), archive()));
   EXPECT_EQ(read_file(patch_file("ruRU")), archive());
 }
+#endif
 
 TEST_F(PatchPlacement, WithoutAUsableWowExeOrArchiveOnlyOwnFilesAreRemoved) {
   struct Case {

@@ -1,15 +1,11 @@
 // play against the dev realm: the client checks, the settings it writes, the game cache, the
 // ticket and the start recorded by the fake platform.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
+#include "game/play.hpp"
 #include "commands/handlers.hpp"
 #include "game/login_patch.hpp"
-#include "game/play.hpp"
 #include "game_fixture.hpp"
 #include "realm/sample_client.hpp"
+#include "support/undeletable_file.hpp"
 #include "wow/inspect.hpp"
 
 namespace hm {
@@ -19,46 +15,6 @@ using test::read_file;
 
 using Play = test::GameTest;
 
-// Makes a file impossible to delete (immutable for root, a read-only folder for anyone else)
-// until the guard goes.
-class UndeletableFile {
- public:
-  explicit UndeletableFile(const std::filesystem::path& file) : file_(file) {
-    if (::geteuid() == 0) {
-      immutable_ = set_immutable(true);
-    } else {
-      std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_read |
-                                                           std::filesystem::perms::owner_exec);
-      read_only_folder_ = true;
-    }
-  }
-  ~UndeletableFile() {
-    if (immutable_) {
-      set_immutable(false);
-    }
-    if (read_only_folder_) {
-      std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all);
-    }
-  }
-  [[nodiscard]] bool works() const { return immutable_ || read_only_folder_; }
-
- private:
-  bool set_immutable(bool on) {
-    int fd = ::open(file_.c_str(), O_RDONLY);
-    int flags = 0;
-    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    if (fd >= 0) {
-      ::close(fd);
-    }
-    return done;
-  }
-  std::filesystem::path file_;
-  bool immutable_ = false;
-  bool read_only_folder_ = false;
-};
-
 TEST_F(Play, LoggedInWithAPatchedClientTheGameLogsInByItself) {
   write_client();
   log_in();
@@ -66,7 +22,8 @@ TEST_F(Play, LoggedInWithAPatchedClientTheGameLogsInByItself) {
   ASSERT_TRUE(result) << result.error().text;
   EXPECT_TRUE(*result);
 
-  EXPECT_EQ(read_file(client() / "Data/ruRU/realmlist.wtf"), "set realmlist 127.0.0.1\r\n");
+  EXPECT_EQ(read_file(client() / "Data/ruRU/realmlist.wtf"),
+            "set realmlist " + std::string(realm::kServerHost) + "\r\n");
   EXPECT_EQ(read_file(patch_file("ruRU")), archive());
   EXPECT_EQ(ticket_requests(), 1U);
   const std::string wtf = config_wtf();
@@ -216,7 +173,7 @@ TEST_F(Play, ACacheThatCannotBeDeletedIsTriedAgainNextTime) {
   write_client();
   auto cache_file = fixture().temp.write("client/Cache/WDB/enUS/itemcache.wdb", "in use");
   {
-    UndeletableFile in_use(cache_file);
+    test::UndeletableFile in_use(cache_file);
     if (!in_use.works()) {
       GTEST_SKIP() << "this file system cannot make a file undeletable";
     }

@@ -1,6 +1,7 @@
 // hollowmere-realm as a process, the way the window's end-to-end tests and scripts use it: serve
 // prints its three export lines, logs requests without secrets, follows `fault` and `revoke`, and
-// stops on SIGTERM.
+// stops on SIGTERM; `control`, the Windows tests' server, answers its commands line by line and
+// stops at the end of its input.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include "base/json.hpp"
 #include "https_client.hpp"
 #include "realm/demo_realm.hpp"
+#include "realm/faults.hpp"
 #include "support/temp_dir.hpp"
 
 extern char** environ;
@@ -26,9 +28,10 @@ namespace {
 
 using hm::test::HttpsRequest;
 
-// A started hollowmere-realm with its stdout and stderr on pipes.
+// A started hollowmere-realm with its stdin, stdout and stderr on pipes.
 struct Process {
   pid_t pid = -1;
+  int in = -1;
   int out = -1;
   int err = -1;
 };
@@ -40,19 +43,24 @@ Process spawn_tool(std::vector<std::string> arguments) {
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
+  int in[2];
   int out[2];
   int err[2];
+  EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
   EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
   EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
   Process process;
   EXPECT_EQ(::posix_spawn(&process.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
   posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
+  process.in = in[1];
   process.out = out[0];
   process.err = err[0];
   return process;
@@ -94,6 +102,7 @@ int wait_for_exit(const Process& process) {
 
 int run_tool(std::vector<std::string> arguments) {
   Process process = spawn_tool(std::move(arguments));
+  ::close(process.in);
   read_all(process.out);
   read_all(process.err);
   ::close(process.out);
@@ -148,8 +157,61 @@ TEST(RealmCommand, ServeFollowsFaultAndRevokeLogsWithoutSecretsAndStopsOnSigterm
   EXPECT_NE(log.find("GET /api/status 503"), std::string::npos) << log;
   EXPECT_EQ(log.find(token), std::string::npos) << "the token must not be logged";
   EXPECT_EQ(log.find("\"password\""), std::string::npos) << "the login body must not be logged";
+  ::close(serve.in);
   ::close(serve.out);
   ::close(serve.err);
+}
+
+TEST(RealmCommand, ControlAnswersEachCommandOnItsLineAndStopsAtTheEndOfItsInput) {
+  hm::test::TempDir dir;
+  ASSERT_TRUE(init_realm(dir.path(), 64 * 1024));
+  Process control = spawn_tool({"control", "--root", dir.path().string()});
+  auto ask = [&](std::string_view command) {
+    std::string line = std::string(command) + "\n";
+    EXPECT_EQ(::write(control.in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    return hm::Json::parse(read_line(control.out));
+  };
+  auto started = hm::Json::parse(read_line(control.out));
+  ASSERT_TRUE(started.contains("port")) << started.dump();
+  const std::string origin = "https://127.0.0.1:" + std::to_string(started["port"].get<int>());
+  auto send = [&](HttpsRequest request) {
+    return hm::test::send_request(origin, dir.path() / "tls/ca.pem", request);
+  };
+
+  EXPECT_EQ(ask(R"({"add": {"path": "/api/status", "status": 503, "body": "", "times": 1}})"),
+            hm::Json::object());
+  EXPECT_EQ(ask(R"({"watch": "/api/"})"), hm::Json::object());
+  EXPECT_EQ(send({.path = "/api/status", .headers = {"X-Probe: 1"}}).status, 503);
+  EXPECT_EQ(send({.path = "/api/status"}).status, 200);
+  auto requests = ask(R"({"requests": true})")["requests"];
+  ASSERT_EQ(requests.size(), 2U);
+  auto first = request_from_json(requests[0]);
+  ASSERT_TRUE(first) << first.error().text;
+  EXPECT_EQ(first->method, "GET");
+  EXPECT_EQ(first->path, "/api/status");
+  EXPECT_EQ(first->header("x-probe"), "1");
+  EXPECT_EQ(ask(R"({"peak": "/api/"})"), (hm::Json{{"peak", 1}}));
+
+  auto login = send({.method = "POST",
+                     .path = "/api/launcher/login",
+                     .body = R"({"username": "demo", "password": "demo"})"});
+  ASSERT_EQ(login.status, 200);
+  HttpsRequest me{.path = "/api/launcher/me",
+                  .headers = {"Authorization: Bearer " +
+                              hm::Json::parse(login.body)["token"].get<std::string>()}};
+  EXPECT_EQ(send(me).status, 200);
+  EXPECT_EQ(ask(R"({"revoke": true})"), hm::Json::object());
+  EXPECT_EQ(send(me).status, 401);
+
+  for (const char* wrong : {R"({"add": {"path": "/", "status": 5}})", R"({"bogus": 1})",
+                            R"({"clear": true, "watch": "/"})", "not json"}) {
+    EXPECT_TRUE(ask(wrong).contains("error")) << wrong;
+  }
+  ::close(control.in);
+  EXPECT_EQ(wait_for_exit(control), 0);
+  EXPECT_EQ(read_all(control.err), "");
+  ::close(control.out);
+  ::close(control.err);
 }
 
 TEST(RealmCommand, RefusesBadUsageWithExitCodeTwo) {
@@ -159,6 +221,7 @@ TEST(RealmCommand, RefusesBadUsageWithExitCodeTwo) {
            std::vector<std::string>{"sample-client", "x"},
            std::vector<std::string>{"init", "x", "--client-size", "lots"},
            std::vector<std::string>{"fault", "--root", "x"},
+           std::vector<std::string>{"control", "--port", "1"},
            std::vector<std::string>{"unknown"},
        }) {
     SCOPED_TRACE(arguments.empty() ? "(none)" : arguments[0]);

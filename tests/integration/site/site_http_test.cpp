@@ -1,49 +1,19 @@
 // The site HTTP conventions against the dev realm over HTTPS: the error sentences for forced
 // replies, no-connection cases, the read limit, redirects and where the bearer token may go.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include "base/build_identity.hpp"
+#include "base/path_text.hpp"
 #include "commands/commands.hpp"
 #include "realm_fixture.hpp"
 #include "site/errors.hpp"
 #include "site/http.hpp"
 #include "site/site_request.hpp"
+#include "support/silent_port.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hm {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A loopback TCP port that either refuses connections (bound, not listening) or accepts them
-// into the backlog and never says a word.
-class SilentPort {
- public:
-  explicit SilentPort(bool listening) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    EXPECT_EQ(::bind(fd_, raw, length), 0);
-    EXPECT_EQ(::getsockname(fd_, raw, &length), 0);
-    port_ = ntohs(address.sin_port);
-    if (listening) {
-      EXPECT_EQ(::listen(fd_, 8), 0);
-    }
-  }
-  ~SilentPort() { ::close(fd_); }
-  SilentPort(const SilentPort&) = delete;
-  SilentPort& operator=(const SilentPort&) = delete;
-
-  [[nodiscard]] std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int fd_;
-  int port_ = 0;
-};
 
 using SiteHttp = test::RealmTest;
 
@@ -70,13 +40,16 @@ TEST_F(SiteHttp, ForcedRepliesGiveTheirSentences) {
   }
 }
 
-// The cause is in Russian; the parser's or libcurl's words follow in parentheses.
+// The cause is in Russian; the parser's or the transport's words follow in parentheses (WinHTTP
+// ends a cut body quietly, so the client counts the bytes itself).
 TEST_F(SiteHttp, AnOkReplyThatIsNotJsonOrBreaksOffIsABadReply) {
   faults().add(test::forced_reply("/api/news", 200, "<html>news</html>"));
   faults().add(test::fault_on("/api/status", [](auto& f) { f.cut_after = 10; }));
   const std::pair<const char*, std::string> cases[] = {
       {"news", "Неверный ответ сервера: это не JSON (parse error at line 1, column 1: "},
-      {"realm", "Неверный ответ сервера: ответ оборвался (transfer closed with "},
+      {"realm", build::kForWindows
+                    ? "Неверный ответ сервера: ответ оборвался (получено 10 из "
+                    : "Неверный ответ сервера: ответ оборвался (transfer closed with "},
   };
   for (const auto& [command, start] : cases) {
     auto result = dispatch(context(), command, Json::object());
@@ -133,13 +106,14 @@ TEST_F(SiteHttp, EveryKindOfSilenceIsNoConnection) {
   context().tunables.connect_timeout = 300ms;
   context().tunables.read_timeout = 300ms;
 
-  SilentPort refused(/*listening=*/false);
+  test::SilentPort refused(/*listening=*/false);
   fixture().realm.site_origin = refused.origin();
   auto refused_result = get_json(context(), "/api/status");
   ASSERT_FALSE(refused_result);
   EXPECT_EQ(refused_result.error().text, no_connection) << "refused port";
 
-  SilentPort mute(/*listening=*/true);  // connects, but the TLS handshake never gets an answer
+  test::SilentPort mute(
+      /*listening=*/true);  // connects, but the TLS handshake never gets an answer
   fixture().realm.site_origin = mute.origin();
   auto mute_result = get_json(context(), "/api/status");
   ASSERT_FALSE(mute_result);
@@ -174,19 +148,34 @@ TEST_F(SiteHttp, AnUntrustedCertificateIsANetworkErrorAndNothingIsSent) {
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().kind, TransportFailure::kOther);
   EXPECT_EQ(network_error(reply.error()).code, ErrorCode::kNetwork);
-  EXPECT_TRUE(reply.error().description.starts_with(
-      "сертификат сервера не прошёл проверку (SSL certificate problem: "))
-      << reply.error().description;
+  const std::string& said = reply.error().description;
+  if constexpr (build::kForWindows) {
+    // Windows names the refused certificate (12175 with its reasons); Wine reports 12157 without
+    // them, which reads as a failed secure channel.
+    EXPECT_TRUE(said.starts_with("сертификат сервера не прошёл проверку (WinHTTP 12175") ||
+                said.starts_with("не удалось установить защищённое соединение (WinHTTP 12157"))
+        << said;
+  } else {
+    EXPECT_TRUE(
+        said.starts_with("сертификат сервера не прошёл проверку (SSL certificate problem: "))
+        << said;
+  }
   EXPECT_TRUE((*stranger)->faults().requests().empty());
 }
 
-TEST_F(SiteHttp, AnExtraCaFileThatHoldsNoCertificateStopsTheClient) {
+// Linux trusts the system's roots and the realm's extra CA file; Windows trusts its certificate
+// store alone and never reads the file.
+TEST_F(SiteHttp, AnExtraCaFileWithoutACertificateStopsTheLinuxClientAndWindowsNeverReadsIt) {
   test::TempDir folder;
-  fixture().realm.ca_file = folder.write("ca.pem", "not a certificate").string();
+  fixture().realm.ca_file = utf8_from_path(folder.write("ca.pem", "not a certificate"));
   auto unreadable = get_json(context(), "/api/status");
-  ASSERT_FALSE(unreadable);
-  EXPECT_EQ(unreadable.error().text,
-            "В файле сертификатов " + fixture().realm.ca_file + " нет ни одного сертификата.");
+  if constexpr (build::kForWindows) {
+    EXPECT_TRUE(unreadable) << unreadable.error().text;
+  } else {
+    ASSERT_FALSE(unreadable);
+    EXPECT_EQ(unreadable.error().text,
+              "В файле сертификатов " + fixture().realm.ca_file + " нет ни одного сертификата.");
+  }
 }
 
 TEST_F(SiteHttp, RedirectsStayOnHttpsAndAreCounted) {

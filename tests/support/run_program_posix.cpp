@@ -1,3 +1,4 @@
+// The program started by posix_spawn, stdout on a file or a pseudo-terminal.
 #include "support/run_program.hpp"
 
 #include <fcntl.h>
