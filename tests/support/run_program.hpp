@@ -2,8 +2,8 @@
 // stdin from a text, stdout into a file or onto a terminal (a pseudo-terminal), stderr into a
 // file. Waits for it and collects what it wrote. run_program_posix.cpp and
 // run_program_windows.cpp start it; Windows has no terminal to offer here (a pseudo console
-// renders a screen instead of passing the program's bytes on), and its environment is this process's
-// with the given entries set on top (a Windows program needs the system's own variables).
+// renders a screen instead of passing the program's bytes on), and its environment is this
+// process's with the given entries set on top (a Windows program needs the system's own variables).
 #pragma once
 
 #include <string>
