@@ -54,7 +54,9 @@ hm::Json answer(RealmServer& server, const std::string& line) {
 
 void answer_commands(RealmServer& server, std::istream& in, std::ostream& out) {
   for (std::string line; std::getline(in, line);) {
-    out << answer(server, line).dump() << std::endl;
+    // A header that is not UTF-8 is written with U+FFFD in its place.
+    out << answer(server, line).dump(-1, ' ', false, hm::Json::error_handler_t::replace)
+        << std::endl;
   }
 }
 

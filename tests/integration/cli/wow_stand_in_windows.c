@@ -10,9 +10,9 @@ static char text[4 * 32768 * 2 + 4];
 
 // Appends `wide` and a line feed to text at `used`; gives the new length.
 static int append_line(int used, const wchar_t* wide) {
-  used += WideCharToMultiByte(CP_UTF8, 0, wide, -1, text + used, (int)sizeof text - used - 1, NULL,
-                              NULL) -
-          1;
+  const int written = WideCharToMultiByte(CP_UTF8, 0, wide, -1, text + used,
+                                          (int)sizeof text - used - 1, NULL, NULL);
+  used += written > 0 ? written - 1 : 0;  // without the closing zero
   text[used] = '\n';
   return used + 1;
 }
