@@ -188,9 +188,9 @@ int run_serve(const Arguments& arguments) {
             << "export HOLLOWMERE_RAW_FILE_ORIGIN=" << (*raw)->origin() << std::endl;
   int received = 0;
   sigwait(&stop_signals, &received);
-  raw->reset();
-  server->reset();
-  return 0;
+  // Ends at once: stopping the servers would wait out the keep-alive time of every connection a
+  // client still holds (realm_server.cpp), and nothing of theirs outlives the process.
+  std::_Exit(0);
 }
 
 int run_control(const Arguments& arguments) {
@@ -215,9 +215,7 @@ int run_control(const Arguments& arguments) {
   }
   std::cout << hm::Json{{"port", (*server)->port()}}.dump() << std::endl;
   hm::realm::answer_commands(**server, std::cin, std::cout);
-  // Ends at once: stopping the server would wait out the keep-alive time of every connection a
-  // client still holds, and nothing of the server outlives the process.
-  std::_Exit(0);
+  std::_Exit(0);  // at once, as serve ends
 }
 
 int run_publish(const Arguments& arguments) {

@@ -36,6 +36,11 @@ constexpr std::size_t kTicketLength = 16;
 constexpr std::string_view kWrongLogin = "Неверное имя пользователя или пароль.";
 constexpr std::string_view kBadLoginRequest = "Неверный запрос: нужны username и password.";
 constexpr std::string_view kNoSession = "Сессия устарела, войдите снова.";
+// How long a connection may wait for its next request, and for its first one: httplib does not
+// tell them apart. A Windows client under Wine checks the certificate after the handshake and
+// only then sends its request, which on a busy machine can take seconds (with 2 s here, such a
+// connection was closed unanswered and the client saw a broken reply).
+constexpr time_t kKeepAliveSeconds = 30;
 
 // The body of the reply the current worker thread is sending: the bytes handed to the
 // connection, the length it should have, and the connection's socket with its acknowledged-byte
@@ -496,7 +501,7 @@ hm::Result<std::unique_ptr<RealmServer>> RealmServer::start_serving(
   Impl* self = impl.get();
   httplib::SSLServer& server = impl->server;
   server.new_task_queue = [] { return new httplib::ThreadPool(32); };
-  server.set_keep_alive_timeout(2);
+  server.set_keep_alive_timeout(kKeepAliveSeconds);
   server.Get(".*", [self](const httplib::Request& request, httplib::Response& response) {
     self->handle(request, response, {});
   });

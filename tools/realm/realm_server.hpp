@@ -44,7 +44,8 @@ class RealmServer {
   // The catalogue's file addresses that begin with kRawOriginMark are served with this origin in
   // its place (the raw-file server's, known only once it listens).
   void set_raw_file_origin(std::string origin);
-  // Ends running stalls, stops listening and joins the workers.
+  // Ends running stalls, stops listening and joins the workers (one whose client still holds an
+  // idle connection ends once the client closes it, or after the keep-alive time).
   ~RealmServer();
   RealmServer(const RealmServer&) = delete;
   RealmServer& operator=(const RealmServer&) = delete;
