@@ -3,9 +3,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <stdexcept>
 
-#include <zlib.h>
+#include "support/deflate.hpp"
 
 namespace hm::test {
 
@@ -93,19 +92,7 @@ TarGz& TarGz::cut_after(std::size_t bytes) {
 
 std::string TarGz::gzip() const {
   const std::string whole = ended_ ? tar_ + std::string(1024, '\0') : tar_;
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, whole.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(whole.data()));
-  stream.avail_in = static_cast<uInt>(whole.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
-    throw std::runtime_error("deflate failed");
-  }
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
+  return deflate_bytes(whole, DeflateWrapping::kGzip);
 }
 
 void TarGz::write(const std::filesystem::path& path) const {

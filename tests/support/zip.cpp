@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include "support/deflate.hpp"
+
 namespace hm::test {
 
 namespace {
@@ -19,22 +21,6 @@ void put16(std::string& out, std::uint32_t value) {
 void put32(std::string& out, std::uint32_t value) {
   put16(out, value & 0xFFFF);
   put16(out, value >> 16);
-}
-
-std::string raw_deflate(std::string_view bytes) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&stream, bytes.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
-    throw std::runtime_error("deflate failed");
-  }
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
 }
 
 }  // namespace
@@ -68,8 +54,8 @@ std::string Zip::bytes() const {
   std::string out;
   std::string directory;
   for (const auto& entry : entries_) {
-    const std::string data =
-        entry.data.value_or(entry.method == 8 ? raw_deflate(entry.content) : entry.content);
+    const std::string data = entry.data.value_or(
+        entry.method == 8 ? deflate_bytes(entry.content, DeflateWrapping::kRaw) : entry.content);
     const auto crc = entry.crc.value_or(
         static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
                                          static_cast<uInt>(entry.content.size()))));
