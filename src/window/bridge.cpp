@@ -5,6 +5,7 @@
 
 #include "commands/commands.hpp"
 #include "window/gtk_thread.hpp"
+#include "window/web_message.hpp"
 
 namespace hm::window {
 
@@ -53,11 +54,7 @@ std::string to_text(const Json& value) {
 
 // Answers one call on the GTK thread; `reply` and `js` carry one reference each, released here.
 void answer(WebKitScriptMessageReply* reply, JSCContext* js, const Result<Json>& result) {
-  const Json envelope = result ? Json{{"ok", true}, {"value", *result}}
-                               : Json{{"ok", false},
-                                      {"error", result.error().text},
-                                      {"code", code_name(result.error().code)}};
-  JSCValue* value = jsc_value_new_from_json(js, to_text(envelope).c_str());
+  JSCValue* value = jsc_value_new_from_json(js, to_text(answer_envelope(result)).c_str());
   webkit_script_message_reply_return_value(reply, value);
   g_object_unref(value);
   g_object_unref(js);
