@@ -4,7 +4,7 @@
 // client. This module owns what the client area remembers between redraws.
 import * as Bridge from './bridge.js';
 import { el, setText, setVerb, show } from './dom.js';
-import { loadExtras, setExtrasDisabled } from './extras.js';
+import { drawExtras, loadExtras, switching } from './extras.js';
 import { applyLoginRule, fitRail } from './folds.js';
 import * as fmt from './format.js';
 import { keepAccount, showLoginError } from './login.js';
@@ -65,9 +65,15 @@ export async function refresh() {
   el.own.disabled = st.busy === true;
   el.pick.disabled = st.busy === true;
   const view = fmt.clientView(st, lastRun, outdated);
+  // An improvement being switched holds the job, but the client is not what runs: the state line
+  // keeps the client's own state (the improvement's progress is on its row).
+  if (view.action === 'pause' && switching !== null) {
+    const own = fmt.clientView({ ...st, busy: false }, lastRun, outdated);
+    Object.assign(view, { state: own.state, good: own.good });
+  }
   show(el.foreign, view.foreign);
   show(el.verify, !st.own_client && st.installed === true && !st.busy);
-  setExtrasDisabled(st.busy === true);
+  drawExtras();
   drawClientState(st, view);
   // fitted before anything is painted: the folds the login rule opened
   // and that do not fit never show open

@@ -156,12 +156,25 @@ function settle() {
 
 const railOverflow = () => el.rail.scrollHeight - el.rail.clientHeight;
 
-function capList(overflow) {
+// Caps the improvements list to the rail's room, scrolled to `top`: measuring it uncapped has set
+// its scroll back, and the player's place in the list stays where it was.
+function capList(overflow, top) {
   const list = el['extras-list'];
   const height = Math.max(LIST_MIN, list.getBoundingClientRect().height - overflow - 2);
   list.style.maxHeight = `${height}px`;
   list.style.overflowY = 'auto';
   list.setAttribute('data-capped', '');
+  list.scrollTop = top;
+}
+
+// The height the rows' open descriptions add: a description takes room only inside the list,
+// which scrolls for it; it never makes a fold shut under the pointer.
+function openNotesHeight() {
+  let height = 0;
+  for (const note of el['extras-list'].querySelectorAll('.extras__note:not([hidden])')) {
+    height += note.getBoundingClientRect().height + parseFloat(getComputedStyle(note).marginTop || '0');
+  }
+  return height;
 }
 
 function uncapList() {
@@ -193,11 +206,12 @@ export function fitRail() {
 function fitStep(animate) {
   const extras = folds.extras;
   const list = el['extras-list'];
+  const top = list.scrollTop;
   if (list.hasAttribute('data-capped')) {
     uncapList();
     const over = railOverflow();
     if (over > 1 && isOpen(extras)) {
-      capList(over);
+      capList(over, top);
       return;
     }
     list.removeAttribute('data-capped');
@@ -205,6 +219,10 @@ function fitStep(animate) {
 
   let over = railOverflow();
   if (over > 1) {
+    if (over - openNotesHeight() <= 1 && isOpen(extras) && isShown(extras)) {
+      capList(over, top);
+      return;
+    }
     let shut = 0;
     for (const name of SHUT_ORDER) {
       if (over <= 1) break;
@@ -217,7 +235,7 @@ function fitStep(animate) {
       shut += 1;
     }
     if (shut > 0) settle();
-    else if (isOpen(extras) && isShown(extras)) capList(over);
+    else if (isOpen(extras) && isShown(extras)) capList(over, top);
     return;
   }
 

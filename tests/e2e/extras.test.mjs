@@ -1,7 +1,8 @@
 // The improvements block in the real window against the dev realm: an improvement switched on
-// with its progress on the meter and then off again, and one paused mid-download that continues
-// from where it stopped when ticked again. Each test publishes its own improvement, and the realm
-// serves its files at a set pace where the test has to see the progress or press in the middle.
+// with its progress under its own row and then off again, one paused mid-download that continues
+// from where it stopped when ticked again, and the list as a player sees it in a 700 px high
+// window. Each test publishes its own improvement, and the realm serves its files at a set pace
+// where the test has to see the progress or press in the middle.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -9,7 +10,8 @@ import { access, mkdir, readFile, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
-import { BUILD, checkAccessibility, invoke, openWindow, screenshot, startRealm } from './harness.mjs';
+import { BUILD, checkAccessibility, invoke, openWindow, screenshot, startRealm, untilDrawn } from './harness.mjs';
+import { decodePng } from './png.mjs';
 import { logIn, pageOf } from './page-view.mjs';
 
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
@@ -85,6 +87,9 @@ async function row(driver, id = ID) {
   };
 }
 
+// The line under an improvement's row: its progress while it switches, then the outcome.
+const lineOf = (id = ID) => `extra-line-${id}`;
+
 // Clicks an improvement's check box as the player would, opening the improvements fold first
 // when the fitting of the rail has shut it and bringing the row into sight in its list.
 async function tick(driver, p, id = ID) {
@@ -101,19 +106,19 @@ async function openExtras(p) {
     p.js('return !document.getElementById("extras-body").getAnimations().some((a) => a.id === "fold")'));
 }
 
-// The status line as the player reads it: displayed, inside the window, not covered by anything.
-async function readableStatus(driver) {
-  const line = await driver.findElement(By.id('status'));
-  assert.equal(await line.isDisplayed(), true, 'the status line is displayed');
-  const onTop = await driver.executeScript(() => {
-    const e = document.getElementById('status');
+// A meter's line as the player reads it: displayed, inside the window, not covered by anything.
+async function readableLine(driver, id) {
+  const line = await driver.findElement(By.id(id));
+  assert.equal(await line.isDisplayed(), true, `#${id} is displayed`);
+  const onTop = await driver.executeScript((id) => {
+    const e = document.getElementById(id);
     e.scrollIntoView({ block: 'nearest' });
     const r = e.getBoundingClientRect();
     const inside = r.width > 0 && r.height > 0 && r.bottom <= innerHeight && r.right <= innerWidth && r.top >= 0;
     const hit = document.elementFromPoint(r.left + Math.min(r.width, 40) / 2, r.top + r.height / 2);
     return inside && e.contains(hit);
-  });
-  assert.equal(onTop, true, 'the status line is in view and on top');
+  }, id);
+  assert.equal(onTop, true, `#${id} is in view and on top`);
   return line.getText();
 }
 
@@ -125,7 +130,8 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   await paceExtra(realm, 8_000_000);
   await openExtras(p);
   let r = await row(driver);
-  assert.deepEqual([r.text, r.tooltip, r.checked, r.enabled, r.shown], [`${TITLE} — 48 МБ`, NOTE, false, true, true]);
+  assert.deepEqual([r.text, r.checked, r.enabled, r.shown], [`${TITLE} — 48 МБ`, false, true, true]);
+  assert.equal(await p.text(`extra-note-${ID}`), NOTE);
   // the realm's own defaults may already be ticked; the summary counts them too
   const [ticked, listed] = await p.inModule('extras.js', 'const l = m.extrasList; return [l.filter((i) => i.on).length, l.length];');
   assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
@@ -133,21 +139,34 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   assert.ok(await p.inModule('extras.js', 'return m.extrasList.some((i) => i.id === "hollowmere-map");'));
 
   await tick(driver, p);
-  // while it downloads: the bar moves, the line counts megabytes, the button pauses, the boxes wait
-  await p.until('a progress line', async () => PROGRESS_LINE.test(await readableStatus(driver)));
-  const early = await p.barFraction();
-  await p.until('the bar to move', async () => (await p.barFraction()) > early);
+  // while it downloads: the bar under its row moves, the line counts megabytes, the button pauses,
+  // the boxes wait
+  const bar = `extra-bar-${ID}`;
+  await p.until('a progress line', async () => PROGRESS_LINE.test(await readableLine(driver, lineOf())));
+  const early = await p.barFraction(bar);
+  await p.until('the bar to move', async () => (await p.barFraction(bar)) > early);
   await p.untilText('action-verb', 'Пауза');
-  assert.equal(await p.text('state'), 'загружается');
+  // the client is not what runs: it keeps its own state, folded or not, and its meter stays away
+  // from the improvements; the progress is drawn under the improvement's own row
+  assert.deepEqual([await p.text('state'), await p.text('client-sum')], ['скачан и проверен', 'скачан и проверен']);
+  assert.equal(await p.shown('meter'), false, "the client's meter is not shown for an improvement");
+  const placed = await p.js((id) => {
+    const row = document.querySelector(`#extras-list input[data-extra="${id}"]`).closest('label').getBoundingClientRect();
+    const line = document.getElementById(`extra-line-${id}`).getBoundingClientRect();
+    const list = document.getElementById('extras-list').getBoundingClientRect();
+    return line.top >= row.bottom - 0.5 && line.bottom <= list.bottom + 0.5;
+  }, ID);
+  assert.equal(placed, true, "the progress line is under the improvement's row, inside the list");
   const during = await p.js('return [...document.querySelectorAll("#extras-list input")].map((i) => i.disabled)');
   assert.ok(during.length === listed && during.every(Boolean), 'every box is disabled while it installs');
-  const fraction = await p.barFraction();
+  const fraction = await p.barFraction(bar);
   assert.ok(fraction > 0 && fraction < 1, `bar at ${fraction}`);
   await screenshot(driver, 'improvement installing');
 
-  await p.until('the outcome', async () => (await readableStatus(driver)) === `«${TITLE}» стоит. Видно со следующего входа в игру.`, 60000);
-  assert.equal(await p.attr('meter', 'data-done'), '');
-  assert.equal(await p.barFraction(), 1);
+  await p.until('the outcome', async () => (await readableLine(driver, lineOf())) === `«${TITLE}» стоит. Видно со следующего входа в игру.`, 60000);
+  assert.equal(await p.attr(`extra-run-${ID}`, 'data-done'), '');
+  assert.equal(await p.barFraction(bar), 1);
+  assert.equal(await p.shown('meter'), false);
   r = await row(driver);
   assert.deepEqual([r.checked, r.enabled], [true, true]);
   assert.equal(await p.text('action-verb'), 'Играть');
@@ -162,7 +181,7 @@ test('an improvement switched on shows its progress, then is switched off', asyn
   await screenshot(driver, 'improvement on');
 
   await tick(driver, p);
-  await p.until('the removal', async () => (await readableStatus(driver)) === `«${TITLE}» убрано из клиента.`);
+  await p.until('the removal', async () => (await readableLine(driver, lineOf())) === `«${TITLE}» убрано из клиента.`);
   r = await row(driver);
   assert.deepEqual([r.checked, r.enabled], [false, true]);
   assert.equal(await p.text('extras-sum'), `включено ${ticked} из ${listed}`);
@@ -176,10 +195,10 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
   await paceExtra(realm, 1_000_000);
   await tick(driver, p);
   await p.untilText('action-verb', 'Пауза');
-  await p.until('a progress line', async () => PROGRESS_LINE.test(await p.text('status')));
+  await p.until('a progress line', async () => PROGRESS_LINE.test(await p.text(lineOf())));
   await p.press('action');
 
-  await p.until('the pause', async () => (await readableStatus(driver)) === `Пауза. «${TITLE}» докачается с того же места, когда снова отметите галочку.`);
+  await p.until('the pause', async () => (await readableLine(driver, lineOf())) === `Пауза. «${TITLE}» докачается с того же места, когда снова отметите галочку.`);
   await p.untilText('action-verb', 'Играть');
   let r = await row(driver);
   assert.deepEqual([r.checked, r.enabled], [false, true]);
@@ -192,7 +211,7 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
 
   await p.js('window.seenExtra = []');
   await tick(driver, p);
-  await p.until('the outcome', async () => (await readableStatus(driver)) === `«${TITLE}» стоит. Видно со следующего входа в игру.`, 60000);
+  await p.until('the outcome', async () => (await readableLine(driver, lineOf())) === `«${TITLE}» стоит. Видно со следующего входа в игру.`, 60000);
   const events = await p.js('return window.seenExtra');
   assert.ok(events[0].done >= present, `the first event counts the ${present} bytes kept (${events[0].done})`);
   assert.equal(events.at(-1).done, SIZE);
@@ -204,10 +223,10 @@ test('a pause mid-download, then ticked again, continues from the bytes already 
 test('switching on one that shares a patch slot unticks the installed one and says so', async (t) => {
   const { driver, p } = await readyWindow(t, []);
   await tick(driver, p, 'textures-classic');
-  await p.until('the first one in', async () => (await readableStatus(driver)) === '«Классические текстуры» стоит. Видно со следующего входа в игру.', 60000);
+  await p.until('the first one in', async () => (await readableLine(driver, lineOf('textures-classic'))) === '«Классические текстуры» стоит. Видно со следующего входа в игру.', 60000);
   await tick(driver, p, 'textures-hd');
   const said = 'Галочка «Классические текстуры» снята: вместе с «Чёткие текстуры» это не работает.';
-  await p.until('the displacement', async () => (await readableStatus(driver)) === said, 60000);
+  await p.until('the displacement', async () => (await readableLine(driver, lineOf('textures-hd'))) === said, 60000);
   const hd = await row(driver, 'textures-hd');
   const classic = await row(driver, 'textures-classic');
   assert.deepEqual([hd.checked, classic.checked, hd.enabled, classic.enabled], [true, false, true, true]);
@@ -263,3 +282,123 @@ test('eight improvements at 880 × 700: folds give way in their order, then the 
   assert.equal(v.listScrolls, true, 'the list scrolls inside its block');
   await screenshot(driver, 'eight improvements at 700');
 });
+
+// The list as it is painted: for each row (by id) its main line's box, whether that box lies whole
+// inside the list's scroll box, whether its description shows and where, and the row's text;
+// and the scroll box itself.
+function listView(p) {
+  return p.js(() => {
+    const list = document.getElementById('extras-list');
+    const box = list.getBoundingClientRect();
+    const plain = (r) => ({ top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: r.height });
+    const rows = [...list.querySelectorAll('input[data-extra]')].map((input) => {
+      const id = input.dataset.extra;
+      const label = input.closest('label');
+      const r = label.getBoundingClientRect();
+      const note = document.getElementById(`extra-note-${id}`);
+      return {
+        id,
+        text: label.textContent,
+        tooltip: label.closest('[title]')?.title ?? '',
+        label: plain(r),
+        inside: r.height > 0 && r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5,
+        note: note && note.getClientRects().length > 0 ? plain(note.getBoundingClientRect()) : null,
+        box: plain(input.getBoundingClientRect()),
+      };
+    });
+    const rail = document.querySelector('.rail');
+    return { rows, list: plain(box), scrollTop: list.scrollTop, railOverflow: rail.scrollHeight - rail.clientHeight, scale: devicePixelRatio };
+  });
+}
+
+// Mean lightness (0 black to 255 white) inside each check box's border, read from the screenshot.
+async function paintedBoxes(driver, view) {
+  const shot = decodePng(await driver.takeScreenshot());
+  const lightness = {};
+  for (const { id, box } of view.rows) {
+    let sum = 0;
+    let n = 0;
+    for (let y = Math.ceil(box.top) + 2; y < Math.floor(box.bottom) - 2; y++) {
+      for (let x = Math.ceil(box.left) + 2; x < Math.floor(box.right) - 2; x++) {
+        const [r, g, b] = shot.at(Math.round(x * view.scale), Math.round(y * view.scale));
+        sum += (r + g + b) / 3;
+        n += 1;
+      }
+    }
+    lightness[id] = n > 0 ? sum / n : null;
+  }
+  return lightness;
+}
+
+const overlaps = (a, b) => a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5 && a.left < b.right && b.left < a.right;
+
+for (const [width, height] of [[1000, 700], [880, 700]]) {
+  test(`the list at ${width} × ${height}: the rail's room, descriptions under their row, defaults not shown as installed, the place kept after an install`, async (t) => {
+    const realm = await startRealm(t);
+    const { driver } = await openWindow(t, { realm });
+    await driver.manage().window().setRect({ width, height });
+    const p = pageOf(driver);
+    await logIn(p);
+    await p.untilShown('extras');
+    const defaults = await p.inModule('extras.js', 'return m.extrasList.filter((i) => i.on).map((i) => i.id);');
+    assert.ok(defaults.length > 0, 'the dev realm switches some on by default');
+
+    // before there is a client, what is on by default says it comes with it, and its box is not
+    // painted as an installed one (black)
+    await openExtras(p);
+    await untilDrawn(driver);
+    let view = await listView(p);
+    for (const r of view.rows.filter((r) => defaults.includes(r.id))) assert.match(r.text, /, поставится вместе с клиентом$/, r.id);
+    let painted = await paintedBoxes(driver, view);
+    for (const id of defaults) {
+      assert.ok(painted[id] === null || painted[id] > 170, `the box of ${id}, on but not installed, is painted light (${painted[id]})`);
+    }
+
+    await p.press('action');
+    await p.untilText('action-verb', 'Играть', 60000);
+    await openExtras(p);
+    await untilDrawn(driver);
+    view = await listView(p);
+    // the client is there: the game's start installs them
+    for (const r of view.rows.filter((r) => defaults.includes(r.id))) assert.match(r.text, /, поставится при запуске игры$/, r.id);
+    // the list takes the rail's room: more than three rows fit whole, and the rail does not scroll
+    const whole = view.rows.filter((r) => r.inside).length;
+    assert.ok(whole > 3, `${whole} of ${view.rows.length} rows fit whole in the list (${JSON.stringify(view.list)})`);
+    assert.ok(view.railOverflow <= 1, `the rail overflows by ${view.railOverflow} px`);
+    await screenshot(driver, `improvements at ${width}`);
+
+    // a description shows under the row the pointer is on, covering no other row; none is a tooltip
+    const pointed = view.rows.filter((r) => r.inside)[1];
+    await driver.actions().move({ origin: await driver.findElement(By.css(`#extras-list input[data-extra="${pointed.id}"]`)) }).perform();
+    await p.until('the description under the pointed row', async () => (await listView(p)).rows.find((r) => r.id === pointed.id).note !== null);
+    await untilDrawn(driver);
+    view = await listView(p);
+    const under = view.rows.find((r) => r.id === pointed.id);
+    assert.ok(under.note.top >= under.label.bottom - 0.5 && under.note.bottom <= view.list.bottom + 0.5, `the description lies under its row inside the list (${JSON.stringify(under)})`);
+    for (const other of view.rows.filter((r) => r.id !== pointed.id)) {
+      assert.equal(overlaps(under.note, other.label), false, `the description of ${pointed.id} covers ${other.id}`);
+      assert.equal(other.note, null, `only the pointed row shows its description (${other.id})`);
+    }
+    assert.deepEqual(view.rows.filter((r) => r.tooltip !== '').map((r) => r.id), [], 'no row has a tooltip');
+    await screenshot(driver, `improvement description at ${width}`);
+
+    // scrolled down the list, the player switches on the first whole row: the list stays where it
+    // was through the install, and the box is then painted as an installed one
+    await p.js(() => {
+      const list = document.getElementById('extras-list');
+      list.scrollTop = list.querySelector('input[data-extra="hollowmere-icons"]').closest('label').offsetTop - list.offsetTop;
+    });
+    const before = (await listView(p)).scrollTop;
+    assert.ok(before > 0, 'the list scrolls');
+    const icons = await driver.findElement(By.css('#extras-list input[data-extra="hollowmere-icons"]'));
+    await icons.click();
+    await p.until('the outcome', async () => (await readableLine(driver, lineOf('hollowmere-icons'))) === '«Значки заданий» стоит. Видно со следующего входа в игру.', 60000);
+    await untilDrawn(driver);
+    view = await listView(p);
+    assert.equal(view.scrollTop, before, 'the list keeps its scroll position');
+    assert.equal(view.rows.find((r) => r.id === 'hollowmere-icons').inside, true, 'the switched row stays in view');
+    painted = await paintedBoxes(driver, view);
+    assert.ok(painted['hollowmere-icons'] < 120, `the installed box is painted dark (${painted['hollowmere-icons']})`);
+    await screenshot(driver, `improvement installed at ${width}`);
+  });
+}
