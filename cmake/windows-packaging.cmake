@@ -1,5 +1,5 @@
-# Installing and packaging on Windows. A version folder holds the terminal front end and the DLLs
-# it loads (component launcher: what `cmake --install` lays out, and what the self-update unpacks
+# Installing and packaging on Windows. A version folder holds the window, the terminal front end
+# and the DLLs they load (component launcher: what `cmake --install` lays out, and what the self-update unpacks
 # into versions\<version>); the starter (component starter, installed only when asked for) sits
 # at the top of a per-user install. The windows-packages target makes, in <build>/packages:
 #   hollowmere-<version>-windows-x86_64-setup.exe   the per-user installer (dist/windows/installer.nsi)
@@ -8,7 +8,7 @@
 # on Linux.
 find_program(HOLLOWMERE_MAKENSIS makensis REQUIRED)
 
-install(TARGETS hollowmere-cli RUNTIME DESTINATION . COMPONENT launcher)
+install(TARGETS hollowmere hollowmere-cli RUNTIME DESTINATION . COMPONENT launcher)
 install(FILES ${HOLLOWMERE_WINDOWS_DLLS} DESTINATION . COMPONENT launcher)
 install(TARGETS hollowmere-starter RUNTIME DESTINATION . COMPONENT starter EXCLUDE_FROM_ALL)
 
@@ -28,4 +28,4 @@ add_custom_target(windows-packages
           -P ${PROJECT_SOURCE_DIR}/cmake/windows-packages.cmake
   COMMENT "Windows installer and .zip"
   VERBATIM)
-add_dependencies(windows-packages hollowmere-cli hollowmere-starter)
+add_dependencies(windows-packages hollowmere hollowmere-cli hollowmere-starter)
