@@ -14,11 +14,13 @@
 //   GET  /messages                           the answers and events, as Server-Sent Events
 //
 // What the real WebView2 host does differently:
-// - the page is packed into the program and served from memory under the host's own origin;
-//   here it is the built page folder on disk, at http://127.0.0.1:PORT;
-// - chrome.webview is WebView2's own (WebMessageReceived, PostWebMessageAsJson); here a script
-//   carries the same messages over loopback HTTP (a POST per call, one event stream back), and
-//   its 'message' events carry only `data`;
+// - the page is packed into the program's resources and served through WebResourceRequested
+//   under https://hollowmere.example/; here it is the built page folder on disk, at
+//   http://127.0.0.1:PORT (loopback, so a secure context all the same);
+// - chrome.webview is WebView2's own (WebMessageReceived, PostWebMessageAsJson), and the host
+//   answers only messages whose source is the packed page; here a script carries the same
+//   messages over loopback HTTP (a POST per call, one event stream back), any POST to /call is
+//   taken, and the 'message' events carry only `data`;
 // - the host names the site origin with AddScriptToExecuteOnDocumentCreated; here the same
 //   script does it, added by the test through CDP;
 // - pick_dir shows the Windows folder dialog; here the answer is scripted by
@@ -88,9 +90,10 @@ std::optional<fs::path> scripted_folder(const std::string& /*title*/) {
   return fs::path(folder);
 }
 
-// The page's file an address names, by the window's own address rule.
-std::optional<fs::path> page_file(const fs::path& page, const std::string& address) {
-  const auto packed = hm::window::packed_path(std::string("app://hollowmere") + address);
+// The page's file that `path` of the host's `origin` names, by the windows' own address rule.
+std::optional<fs::path> page_file(const fs::path& page, const std::string& origin,
+                                  const std::string& path) {
+  const auto packed = hm::window::packed_path(origin + "/", origin + path);
   constexpr std::string_view kPacked = "/page/";
   if (!packed || !packed->starts_with(kPacked)) {
     return std::nullopt;
@@ -174,7 +177,7 @@ int run(const fs::path& page) {
     serve_messages(outbox, response);
   });
   server.Get(R"(/.*)", [&](const httplib::Request& request, httplib::Response& response) {
-    const auto file = page_file(page, request.path);
+    const auto file = page_file(page, origin, request.path);
     auto bytes = file ? hm::read_whole_file(*file, kMaxPageFile)
                       : hm::Result<std::string>(hm::fail("not a page address"));
     if (!bytes) {
@@ -182,6 +185,7 @@ int run(const fs::path& page) {
       return;
     }
     response.set_header("Content-Security-Policy", policy);
+    response.set_header("X-Content-Type-Options", "nosniff");
     response.set_content(std::move(*bytes),
                          std::string(hm::window::mime_type_for(request.path)).c_str());
   });
