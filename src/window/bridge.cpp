@@ -1,4 +1,5 @@
-// The bridge's page side (the bootstrap script) and its native side (the message handler).
+// The bridge's native side: the script that names the site origin to the page, the message
+// handler that answers the page's calls, and the events pushed into the page.
 #include "window/bridge.hpp"
 
 #include <webkit2/webkit2.h>
@@ -13,37 +14,13 @@ namespace {
 
 constexpr const char* kChannel = "hollowmere";
 
-// Runs before any page script, called with the site origin (the source of news pictures). The
-// page gets window.hollowmere = {invoke, on, site}, with invoke and on also as globals: invoke()
-// resolves with the command's value or rejects with a frozen {code, text}: the failure's code
-// ("paused", "auth", ...) and the player's text; on() adds a listener for "progress", "extra" or
-// "update". The page cannot replace any of them.
+// Runs before any page script, called with the site origin (the source of news pictures), which
+// it names to the page as window.HOLLOWMERE_SITE for good. Everything else of the bridge's page
+// side is ui/bridge.js: it posts {cmd, args} to the "hollowmere" message handler, reads the
+// reply, and hears the events that WindowEvents dispatches on the window.
 constexpr const char* kBootstrap = R"js((site) => {
   'use strict';
-  const channel = window.webkit.messageHandlers.hollowmere;
-  const listeners = new Map();
-  const failure = (reply) => Object.freeze({code: reply.code, text: reply.error});
-  const invoke = (cmd, args) =>
-    channel.postMessage({cmd: String(cmd), args: args === undefined ? {} : args})
-      .then((reply) => (reply.ok ? reply.value : Promise.reject(failure(reply))));
-  const on = (event, handler) => {
-    if (!listeners.has(event)) listeners.set(event, []);
-    listeners.get(event).push(handler);
-  };
-  const emit = (event, payload) => {
-    for (const handler of listeners.get(event) ?? []) {
-      try { handler(payload); } catch (error) { console.error(error); }
-    }
-  };
-  const fixed = {
-    hollowmere: Object.freeze({invoke, on, site}),
-    invoke,
-    on,
-    __hollowmereEmit: emit,
-  };
-  for (const [name, value] of Object.entries(fixed)) {
-    Object.defineProperty(window, name, {value, writable: false, configurable: false});
-  }
+  Object.defineProperty(window, 'HOLLOWMERE_SITE', {value: site, writable: false, configurable: false});
 })js";
 
 constexpr auto kReplace = Json::error_handler_t::replace;
@@ -115,17 +92,18 @@ void install_bridge(WebKitUserContentManager* content, Context& context, TaskPoo
 }
 
 void WindowEvents::send(std::string_view name, const Json& payload) {
-  run_on_gtk_thread([this, name = std::string(name), text = to_text(payload)] {
+  run_on_gtk_thread([this, message = event_text(name, payload)] {
     if (view_ == nullptr) {
       return;
     }
     GVariantDict arguments;
     g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert(&arguments, "name", "s", name.c_str());
-    g_variant_dict_insert(&arguments, "payload", "s", text.c_str());
+    g_variant_dict_insert(&arguments, "message", "s", message.c_str());
     webkit_web_view_call_async_javascript_function(
-        view_, "window.__hollowmereEmit(name, JSON.parse(payload));", -1,
-        g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
+        view_,
+        "window.dispatchEvent(new MessageEvent('hollowmere-message', "
+        "{data: JSON.parse(message)}));",
+        -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
   });
 }
 

@@ -1,6 +1,7 @@
-// The command bridge between the page and the command table: the page's window.invoke(cmd, args)
-// and window.on(event, handler), calls dispatched through dispatch_async, and the window's Events.
-// install_bridge and WindowEvents::attach run on the GTK thread; events may come from any.
+// The command bridge between the page (ui/bridge.js) and the command table: the page's calls
+// through WebKit's "hollowmere" message handler, dispatched through dispatch_async, and the
+// window's Events. install_bridge and WindowEvents::attach run on the GTK thread; events may come
+// from any.
 #pragma once
 
 #include "base/json.hpp"
@@ -14,12 +15,14 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace hm::window {
 
-// Injects the bootstrap script at document start and answers the page's calls. Sync commands
+// Names the site origin to the page at document start and answers the page's calls. Sync commands
 // run on the GTK thread; async ones on `pool`, their replies posted back to the GTK thread.
 // `context` and `pool` must outlive the view.
 void install_bridge(WebKitUserContentManager* content, Context& context, TaskPool& pool);
 
-// Pushes events into the page as arguments of a script call (no source text is built from them).
+// Pushes events into the page as the data of a 'hollowmere-message' event on its window, in the
+// same {event, payload} message a window that posts JSON sends; the message is an argument of the
+// script call, never source text built from it.
 class WindowEvents final : public Events {
  public:
   void attach(WebKitWebView* view) { view_ = view; }

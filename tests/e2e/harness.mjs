@@ -25,7 +25,7 @@ const DEADLINE_MS = 20000;
 // What a test set up is taken down after it in reverse order (the window before its home and
 // realm), every step even when one fails.
 const cleanups = new WeakMap();
-function onCleanup(t, step) {
+export function onCleanup(t, step) {
   if (!cleanups.has(t)) {
     const steps = [];
     cleanups.set(t, steps);
@@ -49,7 +49,7 @@ export async function freshDir(t, label, { under = tmpdir() } = {}) {
   return dir;
 }
 
-async function stop(child) {
+export async function stop(child) {
   if (child.exitCode === null && child.signalCode === null) {
     child.kill('SIGTERM');
     await once(child, 'exit');
@@ -70,7 +70,7 @@ async function stopWithWindow(webdriver) {
   }
 }
 
-async function freePort() {
+export async function freePort() {
   const server = createServer();
   server.listen(0, '127.0.0.1');
   await once(server, 'listening');
@@ -81,7 +81,7 @@ async function freePort() {
 }
 
 // Resolves once something accepts connections on the port; fails at the deadline.
-async function portOpen(port, child) {
+export async function portOpen(port, child) {
   const deadline = Date.now() + DEADLINE_MS;
   for (;;) {
     if (child.exitCode !== null) throw new Error(`${child.spawnfile} exited with ${child.exitCode}`);
@@ -223,11 +223,11 @@ export function invoke(driver, cmd, args) {
 }
 
 // Saves the window as a player sees it once nothing moves (a verb still rising is half
-// transparent and blurred).
-export async function screenshot(driver, name) {
+// transparent and blurred), into `dir` (build/e2e-screens unless told).
+export async function screenshot(driver, name, dir = SCREENS) {
   await untilDrawn(driver, `the page did not stop moving for the screenshot ${name}`);
-  await mkdir(SCREENS, { recursive: true });
-  const file = join(SCREENS, `${name.replace(/[^\p{L}\p{N}._-]+/gu, '-')}.png`);
+  await mkdir(dir, { recursive: true });
+  const file = join(dir, `${name.replace(/[^\p{L}\p{N}._-]+/gu, '-')}.png`);
   await writeFile(file, await driver.takeScreenshot(), 'base64');
   return file;
 }

@@ -18,12 +18,17 @@ let frames = [];
 globalThis.requestAnimationFrame = (fn) => frames.push(fn);
 mock.timers.enable({ apis: ['setTimeout'] });
 
-// Commands answer when a step says so: "call a" leaves `a` waiting, "answer a" or "fail a" ends it.
+// Commands answer when a step says so: "call a" leaves `a` waiting, "answer a" or "fail a" ends
+// it. The window's message handler stands in WebKit's place.
 const waiting = new Map();
-globalThis.hollowmere = {
-  invoke(cmd) {
-    if (cmd === 'throws') throw new TypeError('no channel');
-    return new Promise((resolve, reject) => waiting.set(cmd, { resolve, reject }));
+globalThis.webkit = {
+  messageHandlers: {
+    hollowmere: {
+      postMessage({ cmd }) {
+        if (cmd === 'throws') throw new TypeError('no channel');
+        return new Promise((resolve) => waiting.set(cmd, resolve));
+      },
+    },
   },
 };
 const { holdDrawing } = await import('../../ui/idle.js');
@@ -42,8 +47,8 @@ const moving = new Map();
 async function run(step) {
   const [verb, name] = step.split(' ');
   if (verb === 'call') Bridge.call(name).catch(() => {});
-  else if (verb === 'answer') waiting.get(name).resolve(null);
-  else if (verb === 'fail') waiting.get(name).reject({ code: 'network', text: 'Нет связи.' });
+  else if (verb === 'answer') waiting.get(name)({ ok: true, value: null });
+  else if (verb === 'fail') waiting.get(name)({ ok: false, error: 'Нет связи.', code: 'network' });
   else if (verb === 'move') moving.set(name, holdDrawing());
   else if (verb === 'stop') moving.get(name)();
   else if (verb === 'paint') paint();

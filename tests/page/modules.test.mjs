@@ -1,7 +1,8 @@
 // The page's scripts as ES modules: index.html loads app.js alone as a module, every import
 // names a module of the page (a script, or the JSON of its words) and a name it exports, every
 // module is reached from app.js, the imports never run in a circle, and no module puts anything on
-// the global object (the page's state lives in the module that owns it, never in a shared record).
+// the global object (the page's state lives in the module that owns it, never in a shared record)
+// but the bridge its own entry points.
 //
 // Our own modules are regular enough to read with patterns: imports and exports are statements
 // at the start of a line, and the source is read with its comments and strings blanked.
@@ -88,8 +89,11 @@ test('every module is reached from app.js and no import runs in a circle', () =>
   assert.deepEqual(names.filter((name) => !reached.has(name)), [], 'modules app.js never reaches');
 });
 
-test('no module writes to the global object', () => {
+test('no module writes to the global object but bridge.js, which puts only the bridge there, fixed', () => {
   const host = String.raw`(?:globalThis|window|self|top|parent|document\.defaultView)`;
+  // The window's tests and the inspector reach the bridge there; which names, and that no script
+  // can replace them, the bridge's own test checks.
+  const publishing = { 'bridge.js': /^\s*Object\.defineProperty\(globalThis, name, \{ value, writable: false, configurable: false \}\);$/ };
   const write = [
     new RegExp(String.raw`(?<![\w$.])${host}\s*(?:\.\s*[\w$]+|\[[^\]]*\])\s*(?:[-+*/%&|^]|\*\*|<<|>>>?|&&|\|\||\?\?)?=(?!=)`),
     new RegExp(String.raw`(?:Object\.(?:assign|defineProperty|defineProperties|setPrototypeOf)|Reflect\.(?:set|defineProperty))\(\s*${host}\b`),
@@ -97,6 +101,7 @@ test('no module writes to the global object', () => {
   ];
   for (const [name, { body }] of modules) {
     for (const [i, line] of body.split('\n').entries()) {
+      if (publishing[name]?.test(line)) continue;
       for (const pattern of write) assert.doesNotMatch(line, pattern, `${name}:${i + 1} writes to the global object`);
     }
   }
