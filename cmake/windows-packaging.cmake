@@ -1,14 +1,15 @@
-# Installing and packaging on Windows. A version folder holds the terminal front end, the DLLs
-# it loads and their licence notices (component launcher: what `cmake --install` lays out, and
-# what the self-update unpacks into versions\<version>); the starters of the terminal and the
-# window (component starter, installed only when asked for) sit at the top of a per-user install. The windows-packages target makes, in <build>/packages:
+# Installing and packaging on Windows. A version folder holds the window, the terminal front
+# end, the DLLs they load and the DLLs' licence notices (component launcher: what `cmake --install`
+# lays out, and what the self-update unpacks into versions\<version>); the starters of the window
+# and the terminal (component starter, installed only when asked for) sit at the top of a per-user
+# install. The windows-packages target makes, in <build>/packages:
 #   hollowmere-<version>-windows-x86_64-setup.exe   the per-user installer (dist/windows/installer.nsi)
 #   hollowmere-<version>-windows-x86_64.zip         the version folder's files in one top folder
 # from a build that ignores the development overrides (the windows-release preset), as CPack does
 # on Linux.
 find_program(HOLLOWMERE_MAKENSIS makensis REQUIRED)
 
-install(TARGETS hollowmere-cli RUNTIME DESTINATION . COMPONENT launcher)
+install(TARGETS hollowmere hollowmere-cli RUNTIME DESTINATION . COMPONENT launcher)
 install(FILES ${HOLLOWMERE_WINDOWS_DLLS} ${HOLLOWMERE_WINDOWS_NOTICES} DESTINATION .
         COMPONENT launcher)
 install(TARGETS hollowmere-starter hollowmere-window-starter RUNTIME DESTINATION .
@@ -32,4 +33,5 @@ add_custom_target(windows-packages
           -P ${PROJECT_SOURCE_DIR}/cmake/windows-packages.cmake
   COMMENT "Windows installer and .zip"
   VERBATIM)
-add_dependencies(windows-packages hollowmere-cli hollowmere-starter hollowmere-window-starter)
+add_dependencies(windows-packages hollowmere hollowmere-cli hollowmere-starter
+                 hollowmere-window-starter)

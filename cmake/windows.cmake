@@ -77,6 +77,29 @@ foreach(entry "libgcrypt-copyright.txt|doc/libgcrypt-mingw-w64-dev/copyright"
   list(APPEND HOLLOWMERE_WINDOWS_NOTICES ${PROJECT_BINARY_DIR}/notices/${name})
 endforeach()
 
+# The window (src/window) hosts WebView2, through the SDK that scripts/setup restores from its one
+# pinned NuGet package: WebView2.h to compile against (its include of EventToken.h is the mingw
+# headers' eventtoken.h, named through a folder of this build), and WebView2Loader.dll, which
+# ships beside the programs and finds the runtime Windows has.
+if(HOLLOWMERE_WINDOW)
+  set(HOLLOWMERE_WEBVIEW2_SDK ${PROJECT_SOURCE_DIR}/build/webview2-sdk/package CACHE PATH
+      "The Microsoft.Web.WebView2 package folder (scripts/setup restores it there)")
+  set(webview2_native ${HOLLOWMERE_WEBVIEW2_SDK}/build/native)
+  if(NOT EXISTS ${webview2_native}/include/WebView2.h OR
+     NOT EXISTS ${webview2_native}/x64/WebView2Loader.dll)
+    message(FATAL_ERROR "No WebView2 SDK in ${HOLLOWMERE_WEBVIEW2_SDK} (HOLLOWMERE_WEBVIEW2_SDK): "
+                        "scripts/setup restores it")
+  endif()
+  set(webview2_compat ${PROJECT_BINARY_DIR}/webview2-compat)
+  file(WRITE ${webview2_compat}/EventToken.h "#include <eventtoken.h>\n")
+  add_library(hollowmere_webview2 INTERFACE IMPORTED GLOBAL)
+  target_include_directories(hollowmere_webview2 SYSTEM INTERFACE ${webview2_native}/include
+                                                                   ${webview2_compat})
+  configure_file(${webview2_native}/x64/WebView2Loader.dll
+                 ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/WebView2Loader.dll COPYONLY)
+  list(APPEND HOLLOWMERE_WINDOWS_DLLS ${webview2_native}/x64/WebView2Loader.dll)
+endif()
+
 # The login patch builder (StormLib) and the dev realm (cpp-httplib, OpenSSL) run on this
 # machine: a build of this same tree for Linux, in build/windows/host, makes them on every build
 # of the Windows tree (a no-op when nothing changed); the windows-release preset uses the same

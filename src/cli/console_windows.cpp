@@ -9,8 +9,6 @@
 // <windows.h> before the headers that build on it.
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 
 #include "base/windows_text.hpp"
 #include "cli/console.hpp"
+#include "platform/windows_command_line.hpp"
 
 namespace hm::cli {
 
@@ -98,14 +97,7 @@ ConsoleFacts prepare_process() {
 }
 
 std::vector<std::string> command_line_words(int /*argc*/, char** /*argv*/) {
-  int count = 0;
-  wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  std::vector<std::string> out;
-  for (int i = 1; words != nullptr && i < count; ++i) {
-    out.push_back(narrow(words[i]));
-  }
-  ::LocalFree(words);
-  return out;
+  return program_arguments();
 }
 
 std::optional<std::filesystem::path> home_folder() {

@@ -13,6 +13,7 @@
 
 #include "base/build_identity.hpp"
 #include "base/windows_text.hpp"
+#include "platform/bundle_layout.hpp"
 #include "platform/windows_command_line.hpp"
 
 namespace hm {
@@ -154,6 +155,18 @@ void WindowsPlatform::stop_program(ProcessId process) {
   ::TerminateProcess(child->second, 1);
   ::CloseHandle(child->second);
   children_.erase(child);
+}
+
+Result<void> WindowsPlatform::restart_now(const std::vector<std::string>& args) {
+  auto self = self_path();
+  if (!self) {
+    return forward(std::move(self));
+  }
+  const auto layout = bundle_layout_of(*self);
+  const fs::path program = layout ? current_program(*layout).value_or(*self) : *self;
+  auto started =
+      create_process(program, command_line(narrow(program.native()), args), nullptr, 0, false);
+  return started ? ok() : fail("Не удалось перезапустить лаунчер: " + started.error().text);
 }
 
 std::unique_ptr<SystemPlatform> make_system_platform(FolderPicker picker,

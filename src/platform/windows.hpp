@@ -33,6 +33,10 @@ class WindowsPlatform final : public SystemPlatform {
   // Windows has no polite request to end for any program: this one is terminated.
   void stop_program(ProcessId process) override;
 
+  // Starts a new run of this program with `args` (after its name), from a per-user install the
+  // version its `current` marker names, and leaves it running on its own; this process then ends.
+  Result<void> restart_now(const std::vector<std::string>& args);
+
  private:
   std::mutex mutex_;
   std::map<ProcessId, void*> children_;  // the process handles of start_program's programs

@@ -3,6 +3,13 @@
 // other character are literal.
 #include "platform/windows_command_line.hpp"
 
+// <windows.h> before the headers that build on it.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "base/windows_text.hpp"
+
 namespace hm {
 
 std::string quote_argument(std::string_view argument) {
@@ -36,6 +43,17 @@ std::string command_line(std::string_view program, const std::vector<std::string
     line += quote_argument(argument);
   }
   return line;
+}
+
+std::vector<std::string> program_arguments() {
+  int count = 0;
+  wchar_t** words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int i = 1; words != nullptr && i < count; ++i) {
+    arguments.push_back(narrow(words[i]));
+  }
+  ::LocalFree(words);
+  return arguments;
 }
 
 }  // namespace hm

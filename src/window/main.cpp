@@ -11,40 +11,12 @@
 #include "commands/launcher_start.hpp"
 #include "core/config.hpp"
 #include "core/context.hpp"
-#include "core/dev_overrides.hpp"
 #include "platform/linux.hpp"
 #include "window/gtk_thread.hpp"
+#include "window/launch_options.hpp"
 #include "window/window.hpp"
 
 namespace {
-
-struct Options {
-  bool automation = false;
-};
-
-hm::Result<Options> parse_options(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--automation") {
-      options.automation = true;
-    } else {
-      return hm::fail("unknown argument " + std::string(argument));
-    }
-  }
-  return options;
-}
-
-// The folder the e2e tests answer the folder dialog with (empty means "cancelled"). Read only by a
-// development build in automation mode, so the player's environment never changes what pick_dir
-// does.
-std::optional<std::filesystem::path> scripted_folder(const Options& options) {
-  const char* folder = hm::dev_override("HOLLOWMERE_TEST_PICK_DIR");
-  if (!options.automation || folder == nullptr) {
-    return std::nullopt;
-  }
-  return std::filesystem::path(folder);
-}
 
 // Closing the window ends the process at once: running commands stop where they are (a download
 // resumes from its .part files next time), and no worker is waited for.
@@ -62,20 +34,17 @@ hm::Result<void> run(int argc, char** argv) {
   if (auto started = hm::window::start_gtk(argc, argv); !started) {
     return started;
   }
-  const auto options = parse_options(argc, argv);
+  const auto options = hm::window::parse_launch_options({argv + 1, argv + argc});
   if (!options) {
     return hm::fail(options.error());
   }
-  hm::window::FolderDialog dialog(scripted_folder(*options));
+  hm::window::FolderDialog dialog(hm::window::scripted_folder(*options));
   // A restart (after a self-update) closes the window; the new program starts once it has.
   hm::LinuxPlatform platform([&dialog](const std::string& title) { return dialog.pick(title); },
                              [] { hm::window::run_on_gtk_thread(hm::window::quit_for_restart); });
   hm::AppState state(hm::load_config(platform));
   hm::RealmConfig realm = hm::realm_config_from_environment();
-  if (const char* key = hm::dev_override("HOLLOWMERE_TEST_UPDATER_KEY");
-      options->automation && key != nullptr) {
-    realm.updater_key = key;  // the e2e tests sign their builds with throwaway keys
-  }
+  hm::window::apply_test_updater_key(*options, realm);
   hm::window::WindowEvents events;
   hm::Context context{state, platform, realm, events, hm::Tunables{}};
   hm::TaskPool pool;

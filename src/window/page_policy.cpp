@@ -8,7 +8,7 @@ namespace hm::window {
 
 namespace {
 
-constexpr std::string_view kPageOrigin = "app://hollowmere/";
+constexpr std::string_view kPageFile = "index.html";
 
 // The page's scripts are ES modules, which WebKit runs only when served with a JavaScript type.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kMimeTypes{{
@@ -29,11 +29,15 @@ std::string page_policy(std::string_view site_origin) {
          std::string(site_origin) + "; font-src 'self'";
 }
 
-std::optional<std::string> packed_path(std::string_view uri) {
-  if (!uri.starts_with(kPageOrigin)) {
+std::string page_url(std::string_view origin) {
+  return std::string(origin) + std::string(kPageFile);
+}
+
+std::optional<std::string> packed_path(std::string_view origin, std::string_view uri) {
+  if (!uri.starts_with(origin)) {
     return std::nullopt;
   }
-  std::string_view path = uri.substr(kPageOrigin.size());
+  std::string_view path = uri.substr(origin.size());
   if (auto fragment = path.find('#'); fragment != std::string_view::npos) {
     path = path.substr(0, fragment);
   }
@@ -55,11 +59,11 @@ std::optional<std::string> packed_path(std::string_view uri) {
   return "/page/" + std::string(path);
 }
 
-bool is_page_address(std::string_view uri) {
+bool is_page_address(std::string_view origin, std::string_view uri) {
   if (auto fragment = uri.find('#'); fragment != std::string_view::npos) {
     uri = uri.substr(0, fragment);
   }
-  return uri == kPageUrl;
+  return uri == page_url(origin);
 }
 
 std::string_view mime_type_for(std::string_view path) {

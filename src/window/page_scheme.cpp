@@ -20,7 +20,7 @@ void refuse(WebKitURISchemeRequest* request) {
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto* policy = static_cast<const std::string*>(data);
-  const auto path = packed_path(webkit_uri_scheme_request_get_uri(request));
+  const auto path = packed_path(kWebKitPageOrigin, webkit_uri_scheme_request_get_uri(request));
   GBytes* bytes =
       path ? g_resources_lookup_data(path->c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr)
            : nullptr;

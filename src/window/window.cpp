@@ -30,7 +30,7 @@ gboolean on_decide_policy(WebKitWebView* /*view*/, WebKitPolicyDecision* decisio
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (uri != nullptr && is_page_address(uri)) {
+    if (uri != nullptr && is_page_address(kWebKitPageOrigin, uri)) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);
@@ -155,7 +155,7 @@ Result<void> run_window(const WindowSetup& setup) {
 
   setup.dialog.set_parent(GTK_WINDOW(window));
   setup.events.attach(view);
-  webkit_web_view_load_uri(view, std::string(kPageUrl).c_str());
+  webkit_web_view_load_uri(view, page_url(kWebKitPageOrigin).c_str());
   gtk_widget_show_all(window);
   gtk_main();
   return ok();
