@@ -98,6 +98,13 @@ if(HOLLOWMERE_WINDOW)
   configure_file(${webview2_native}/x64/WebView2Loader.dll
                  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/WebView2Loader.dll COPYONLY)
   list(APPEND HOLLOWMERE_WINDOWS_DLLS ${webview2_native}/x64/WebView2Loader.dll)
+  # The loader's licence (its copyright notice must travel with it) and the package's notices.
+  foreach(notice LICENSE NOTICE)
+    configure_file(${HOLLOWMERE_WEBVIEW2_SDK}/${notice}.txt
+                   ${PROJECT_BINARY_DIR}/notices/WebView2Loader-${notice}.txt COPYONLY)
+    list(APPEND HOLLOWMERE_WINDOWS_NOTICES
+                ${PROJECT_BINARY_DIR}/notices/WebView2Loader-${notice}.txt)
+  endforeach()
 endif()
 
 # The login patch builder (StormLib) and the dev realm (cpp-httplib, OpenSSL) run on this
