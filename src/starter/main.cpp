@@ -62,15 +62,23 @@ void hand_on_standard_handles(STARTUPINFOW& startup) {
   }
 }
 
-// How the shortcut asks the window to open (normal, maximized, minimized) holds for the version's
-// window, which is the one the player sees.
-void pass_on_window_state(STARTUPINFOW& startup) {
+// What the shell tells a program it starts holds for the version's program, the one whose window
+// the player sees: how the shortcut asks it to open (normal, maximized, minimized), and which
+// shortcut (or application id) started it, which the taskbar ties its button to.
+void pass_on_how_the_shell_started_this(STARTUPINFOW& startup) {
   STARTUPINFOW own{};
   own.cb = sizeof own;
   ::GetStartupInfoW(&own);
   if ((own.dwFlags & STARTF_USESHOWWINDOW) != 0) {
     startup.dwFlags |= STARTF_USESHOWWINDOW;
     startup.wShowWindow = own.wShowWindow;
+  }
+  constexpr DWORD kShellFlags =
+      STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID | STARTF_PREVENTPINNING;
+  if ((own.dwFlags & (STARTF_TITLEISLINKNAME | STARTF_TITLEISAPPID)) != 0 &&
+      own.lpTitle != nullptr) {
+    startup.dwFlags |= own.dwFlags & kShellFlags;
+    startup.lpTitle = own.lpTitle;
   }
 }
 
@@ -89,7 +97,7 @@ int main() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   hand_on_standard_handles(startup);
-  pass_on_window_state(startup);
+  pass_on_how_the_shell_started_this(startup);
   PROCESS_INFORMATION started{};
   ::SetConsoleCtrlHandler(keep_waiting, TRUE);
   if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,

@@ -74,8 +74,9 @@ class StarterTest : public ::testing::Test {
   [[nodiscard]] std::string root_text() const { return narrow(root_.native()); }
 
   // The starter of `program` started with `command_line` and pipes for its standard handles,
-  // `input` written to its stdin.
-  Ran run(const wchar_t* program, std::wstring command_line, std::string_view input = {}) {
+  // `input` written to its stdin, and what `shell` adds to its start as the shell would.
+  Ran run(const wchar_t* program, std::wstring command_line, std::string_view input = {},
+          const std::function<void(STARTUPINFOW&)>& shell = {}) {
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
     EXPECT_TRUE(::CreatePipe(&in_read, &in_write, &inherited, 0));
@@ -90,6 +91,9 @@ class StarterTest : public ::testing::Test {
     startup.hStdInput = in_read;
     startup.hStdOutput = out_write;
     startup.hStdError = err_write;
+    if (shell) {
+      shell(startup);
+    }
     PROCESS_INFORMATION started{};
     const BOOL created = ::CreateProcessW(starter(program).c_str(), command_line.data(), nullptr,
                                           nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
@@ -152,6 +156,41 @@ TEST_F(StarterTest, RunsTheMarkedVersionWithItsCommandLineAndHandlesAndReturnsIt
       EXPECT_EQ(ran.err, "пароль\n");
       EXPECT_EQ(ran.exit_code, each.exit_code);
     }
+  }
+}
+
+TEST_F(StarterTest, HandsTheVersionHowTheShellStartedIt) {
+  write_file(marker(), "1.2.3");
+  std::wstring link = (marker().parent_path() / L"Главное меню" / L"Hollowmere.lnk").native();
+  struct Case {
+    const char* what;
+    const wchar_t* program;
+    std::function<void(STARTUPINFOW&)> shell;
+    std::string told;  // what the version reports after its command line
+  };
+  const std::vector<Case> cases{
+      {"the window's shortcut, maximized", kWindow,
+       [&](STARTUPINFOW& startup) {
+         startup.dwFlags |= STARTF_USESHOWWINDOW | STARTF_TITLEISLINKNAME;
+         startup.wShowWindow = SW_SHOWMAXIMIZED;
+         startup.lpTitle = link.data();
+       },
+       "\nshow=3\nlink=" + narrow(link)},
+      {"minimized, from no shortcut", kTerminal,
+       [](STARTUPINFOW& startup) {
+         startup.dwFlags |= STARTF_USESHOWWINDOW;
+         startup.wShowWindow = SW_SHOWMINNOACTIVE;
+       },
+       "\nshow=7"},
+      // A title without the shell's flag is a console's title, not the shell's word.
+      {"a console title", kWindow, [&](STARTUPINFOW& startup) { startup.lpTitle = link.data(); },
+       ""},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    const Ran ran = run(each.program, L"hollowmere", {}, each.shell);
+    EXPECT_EQ(ran.out, narrow(L'"' + version_program(each.program).native() + L'"') + each.told);
+    EXPECT_EQ(ran.exit_code, 0U);
   }
 }
 
