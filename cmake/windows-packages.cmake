@@ -33,7 +33,7 @@ list(SUBLIST numbers 0 4 numbers)
 list(JOIN numbers . version_quad)
 run(${MAKENSIS} -V2 -DPRODUCT=${PRODUCT} -DPUBLISHER=${PUBLISHER} -DAPP_ID=${APP_ID}
     -DVERSION=${VERSION} -DVERSION_QUAD=${version_quad} -DTERMINAL_STARTER=${TERMINAL_STARTER}
-    -DWINDOW_STARTER=${WINDOW_STARTER} -DSTAGE=${install_root}
+    -DWINDOW_STARTER=${WINDOW_STARTER} -DICON=${ICON} -DSTAGE=${install_root}
     -DOUTFILE=${OUT_DIR}/${name}-setup.exe ${NSIS_SCRIPT})
 
 # The .zip: the version folder's files inside one top folder, as the Linux bundle holds its own.

@@ -30,6 +30,7 @@ add_custom_target(windows-packages
           -DPUBLISHER=${HOLLOWMERE_VENDOR}
           -DTERMINAL_STARTER=$<TARGET_FILE_NAME:hollowmere-starter>
           -DWINDOW_STARTER=$<TARGET_FILE_NAME:hollowmere-window-starter>
+          -DICON=${HOLLOWMERE_WINDOWS_ICON}
           -P ${PROJECT_SOURCE_DIR}/cmake/windows-packages.cmake
   COMMENT "Windows installer and .zip"
   VERBATIM)

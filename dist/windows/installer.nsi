@@ -11,8 +11,9 @@
 ; all of it, the versions a self-update added too; the settings and the game client stay where
 ; they are.
 ; Defined on makensis' command line: PRODUCT, PUBLISHER, APP_ID, VERSION, VERSION_QUAD (four
-; numbers), WINDOW_STARTER and TERMINAL_STARTER (their file names), STAGE (the folder whose files
-; go into the install folder) and OUTFILE.
+; numbers), WINDOW_STARTER and TERMINAL_STARTER (their file names), ICON (the programs' .ico, the
+; installer's and the uninstaller's too), STAGE (the folder whose files go into the install folder)
+; and OUTFILE.
 
 Unicode true
 ; A 64-bit installer: a 32-bit one installs nothing where Windows runs no 32-bit programs.
@@ -20,6 +21,8 @@ Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !include MUI2.nsh
 !include LogicLib.nsh
 
