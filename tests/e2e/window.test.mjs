@@ -229,13 +229,16 @@ test('the window opens at 1000 × 700 and stops at 880 × 700 when shrunk', asyn
 });
 
 // The top-level windows on the display, as xwininfo names them: title -> {width, height, x, y}.
+// xwininfo writes a title in the locale's character set, so it runs in a UTF-8 one whatever the
+// caller's is (in a bare environment the Cyrillic titles came out as escapes).
+const XWININFO = { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C.UTF-8' } };
 function displayedWindows() {
-  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' });
+  const tree = execFileSync('xwininfo', ['-root', '-tree'], XWININFO);
   const windows = new Map();
   for (const [, title, width, height, x, y] of tree.matchAll(/"([^"]*)": \(.*?\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)/g)) {
     windows.set(title, { width: Number(width), height: Number(height), x: Number(x), y: Number(y) });
   }
-  const root = execFileSync('xwininfo', ['-root'], { encoding: 'utf8' });
+  const root = execFileSync('xwininfo', ['-root'], XWININFO);
   const screen = { width: Number(/Width: (\d+)/.exec(root)[1]), height: Number(/Height: (\d+)/.exec(root)[1]) };
   return { windows, screen };
 }
