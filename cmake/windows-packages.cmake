@@ -26,14 +26,14 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --strip --component starter --prefix
 file(GLOB dlls ${version_dir}/*.dll)
 run(${STRIP} --strip-unneeded ${dlls})
 
-# The product names the install folder, the shortcut and the installed apps' entry; it is the
-# publisher too, as it is the Linux packages' vendor.
+# The product names the install folder, the shortcuts and the installed apps' entry.
 string(REGEX MATCHALL "[0-9]+" numbers ${VERSION})
 list(APPEND numbers 0 0 0 0)
 list(SUBLIST numbers 0 4 numbers)
 list(JOIN numbers . version_quad)
-run(${MAKENSIS} -V2 -DPRODUCT=${PRODUCT} -DPUBLISHER=${PRODUCT} -DAPP_ID=${APP_ID}
-    -DVERSION=${VERSION} -DVERSION_QUAD=${version_quad} -DSTARTER=${STARTER} -DSTAGE=${install_root}
+run(${MAKENSIS} -V2 -DPRODUCT=${PRODUCT} -DPUBLISHER=${PUBLISHER} -DAPP_ID=${APP_ID}
+    -DVERSION=${VERSION} -DVERSION_QUAD=${version_quad} -DTERMINAL_STARTER=${TERMINAL_STARTER}
+    -DWINDOW_STARTER=${WINDOW_STARTER} -DICON=${ICON} -DSTAGE=${install_root}
     -DOUTFILE=${OUT_DIR}/${name}-setup.exe ${NSIS_SCRIPT})
 
 # The .zip: the version folder's files inside one top folder, as the Linux bundle holds its own.

@@ -15,11 +15,14 @@ add_link_options(-Wl,--allow-multiple-definition)
 # UTF-16 entry points and no min/max macros from <windows.h>.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 
-# Every program carries the application manifest of dist/windows (compiled here once, linked into
-# each executable): it runs as the user who starts it, and is long-path aware, so that where
-# Windows allows paths past 260 characters (Windows 10 and later with long paths switched on) the
-# C runtime's and std::filesystem's calls take them. A "\\?\" prefix cannot do that job: this
-# runtime's stat refuses any path with a "?" in it.
+# The programs the packages ship carry their own resources, manifest included
+# (cmake/windows-resources.cmake). Every other program of the build (the suites and their
+# stand-ins) carries the plain manifest of dist/windows, compiled here once: it runs as the user
+# who starts it, and is long-path aware, so that where Windows allows paths past 260 characters
+# (Windows 10 and later with long paths switched on) the C runtime's and std::filesystem's calls
+# take them. A "\\?\" prefix cannot do that job: this runtime's stat refuses any path with a "?"
+# in it. The suites keep the system's ANSI code page rather than UTF-8, so that text handed to a
+# narrow Windows call where UTF-16 was due shows as a fault in the tests.
 set(manifest_dir ${PROJECT_SOURCE_DIR}/dist/windows)
 set(manifest_object ${PROJECT_BINARY_DIR}/long-paths-manifest.o)
 execute_process(COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${manifest_dir} ${manifest_dir}/long-paths.rc
@@ -30,7 +33,9 @@ if(manifest_failed)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest_dir}/long-paths.rc
                                                                ${manifest_dir}/long-paths.manifest)
-add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${manifest_object}>")
+set(is_program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+set(has_resources "$<BOOL:$<TARGET_PROPERTY:HOLLOWMERE_PROGRAM_RESOURCES>>")
+add_link_options("$<$<AND:${is_program},$<NOT:${has_resources}>>:${manifest_object}>")
 
 # Header-only libraries of this machine, each seen through a folder of its own: /usr/include
 # itself must stay off the cross compiler's path (its C library headers are Linux's).
@@ -56,6 +61,21 @@ foreach(dll libgcrypt-20.dll libgpg-error-0.dll)
   configure_file(${HOLLOWMERE_DLL_${dll}} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${dll} COPYONLY)
   list(APPEND HOLLOWMERE_WINDOWS_DLLS ${HOLLOWMERE_DLL_${dll}})
 endforeach()
+# Their licence notices ship beside them: Debian's copyright file of each library (its authors,
+# and the LGPL 2.1 or later as its licence) and the text of the LGPL 2.1, which those files only
+# point to on a Debian system.
+set(HOLLOWMERE_WINDOWS_NOTICES)
+foreach(entry "libgcrypt-copyright.txt|doc/libgcrypt-mingw-w64-dev/copyright"
+              "libgpg-error-copyright.txt|doc/libgpg-error-mingw-w64-dev/copyright"
+              "LGPL-2.1.txt|common-licenses/LGPL-2.1")
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 name)
+  list(GET entry 1 from)
+  find_file(HOLLOWMERE_NOTICE_${name} ${from} PATHS /usr/share REQUIRED NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH)
+  configure_file(${HOLLOWMERE_NOTICE_${name}} ${PROJECT_BINARY_DIR}/notices/${name} COPYONLY)
+  list(APPEND HOLLOWMERE_WINDOWS_NOTICES ${PROJECT_BINARY_DIR}/notices/${name})
+endforeach()
 
 # The window (src/window) hosts WebView2, through the SDK that scripts/setup restores from its one
 # pinned NuGet package: WebView2.h to compile against (its include of EventToken.h is the mingw
@@ -78,6 +98,13 @@ if(HOLLOWMERE_WINDOW)
   configure_file(${webview2_native}/x64/WebView2Loader.dll
                  ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/WebView2Loader.dll COPYONLY)
   list(APPEND HOLLOWMERE_WINDOWS_DLLS ${webview2_native}/x64/WebView2Loader.dll)
+  # The loader's licence (its copyright notice must travel with it) and the package's notices.
+  foreach(notice LICENSE NOTICE)
+    configure_file(${HOLLOWMERE_WEBVIEW2_SDK}/${notice}.txt
+                   ${PROJECT_BINARY_DIR}/notices/WebView2Loader-${notice}.txt COPYONLY)
+    list(APPEND HOLLOWMERE_WINDOWS_NOTICES
+                ${PROJECT_BINARY_DIR}/notices/WebView2Loader-${notice}.txt)
+  endforeach()
 endif()
 
 # The login patch builder (StormLib) and the dev realm (cpp-httplib, OpenSSL) run on this

@@ -3,13 +3,16 @@
 ; in the layout the self-update shares:
 ;   versions\<version>\   this build's files; versions installed before stay beside it
 ;   current               the version folder's name that runs, replaced in one step
-;   hollowmere-cli.exe    the starter, which runs the terminal front end of that version
+;   hollowmere.exe        the window's starter, which runs the window of that version
+;   hollowmere-cli.exe    the terminal's starter, which runs its terminal front end
 ;   uninstall.exe
-; with a Start-menu shortcut that runs the starter and an entry in the user's installed apps. The
-; uninstaller removes all of it, the versions a self-update added too; the settings and the game
-; client stay where they are.
+; with two Start-menu shortcuts, «Hollowmere» (the window) and «Hollowmere (терминал)» (a console
+; for the terminal front end), and an entry in the user's installed apps. The uninstaller removes
+; all of it, the versions a self-update added too; the settings and the game client stay where
+; they are.
 ; Defined on makensis' command line: PRODUCT, PUBLISHER, APP_ID, VERSION, VERSION_QUAD (four
-; numbers), STARTER (its file name), STAGE (the folder whose files go into the install folder)
+; numbers), WINDOW_STARTER and TERMINAL_STARTER (their file names), ICON (the programs' .ico, the
+; installer's and the uninstaller's too), STAGE (the folder whose files go into the install folder)
 ; and OUTFILE.
 
 Unicode true
@@ -18,12 +21,15 @@ Target amd64-unicode
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !include MUI2.nsh
 !include LogicLib.nsh
 
 !define UNINSTALL_KEYS "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 !define UNINSTALL_KEY "${UNINSTALL_KEYS}\${APP_ID}"
-!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define WINDOW_SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+!define TERMINAL_SHORTCUT "$SMPROGRAMS\${PRODUCT} (терминал).lnk"
 !define MOVEFILE_REPLACE_EXISTING_WRITE_THROUGH 9
 
 Name "${PRODUCT}"
@@ -76,14 +82,18 @@ Section
   ${EndIf}
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  ; The terminal front end ends once it has answered, so the shortcut opens a console in the install
-  ; folder that shows its help and stays, where the player types the next command.
-  CreateShortCut "${SHORTCUT}" "$SYSDIR\cmd.exe" '/k ""$INSTDIR\${STARTER}" --help"' \
-                 "$INSTDIR\${STARTER}" 0
+  ; Both start in the install folder (the output folder above).
+  CreateShortCut "${WINDOW_SHORTCUT}" "$INSTDIR\${WINDOW_STARTER}" "" \
+                 "$INSTDIR\${WINDOW_STARTER}" 0 SW_SHOWNORMAL "" "Лаунчер ${PRODUCT}"
+  ; The terminal front end ends once it has answered, so its shortcut opens a console in the
+  ; install folder that shows its help and stays, where the player types the next command.
+  CreateShortCut "${TERMINAL_SHORTCUT}" "$SYSDIR\cmd.exe" \
+                 '/k ""$INSTDIR\${TERMINAL_STARTER}" --help"' "$INSTDIR\${TERMINAL_STARTER}" 0 \
+                 SW_SHOWNORMAL "" "Лаунчер ${PRODUCT} в терминале"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${STARTER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${WINDOW_STARTER}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -94,7 +104,8 @@ Section
 SectionEnd
 
 Section Uninstall
-  Delete "${SHORTCUT}"
+  Delete "${WINDOW_SHORTCUT}"
+  Delete "${TERMINAL_SHORTCUT}"
   RMDir /r "$INSTDIR\versions"
   Delete "$INSTDIR\current"
   Delete "$INSTDIR\current.new"
@@ -108,7 +119,8 @@ Section Uninstall
   ${Loop}
   FindClose $0
   Delete "$INSTDIR\skip"
-  Delete "$INSTDIR\${STARTER}"
+  Delete "$INSTDIR\${WINDOW_STARTER}"
+  Delete "$INSTDIR\${TERMINAL_STARTER}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -1,6 +1,7 @@
-// Stands in for a version's hollowmere-cli.exe in the starter's tests: writes its command line as
-// it got it to stdout, copies stdin to stderr, and exits with the number its first argument
-// holds (0 when it holds none).
+// Stands in for a version's hollowmere-cli.exe or hollowmere.exe in the starters' tests: writes
+// its command line as it got it to stdout, then what the shell's start told it (a line "show=N"
+// for a window state, a line "link=PATH" for the shortcut it came from) when it told any, copies
+// stdin to stderr, and exits with the number its first argument holds (0 when it holds none).
 #include <windows.h>
 
 #include <shellapi.h>
@@ -11,10 +12,19 @@
 #include "base/windows_text.hpp"
 
 int main() {
-  const std::string command_line = hm::narrow(::GetCommandLineW());
+  std::string report = hm::narrow(::GetCommandLineW());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  ::GetStartupInfoW(&startup);
+  if ((startup.dwFlags & STARTF_USESHOWWINDOW) != 0) {
+    report += "\nshow=" + std::to_string(startup.wShowWindow);
+  }
+  if ((startup.dwFlags & STARTF_TITLEISLINKNAME) != 0 && startup.lpTitle != nullptr) {
+    report += "\nlink=" + hm::narrow(startup.lpTitle);
+  }
   DWORD written = 0;
-  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), command_line.data(),
-              static_cast<DWORD>(command_line.size()), &written, nullptr);
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), report.data(), static_cast<DWORD>(report.size()),
+              &written, nullptr);
 
   char buffer[4096];
   DWORD got = 0;
