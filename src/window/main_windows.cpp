@@ -7,6 +7,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -77,12 +78,11 @@ struct Failure {
   bool plain = false;  // told as it is, without the launcher's error line around it
 };
 
-std::optional<Failure> run(const std::vector<std::string>& args, bool& automation) {
+std::optional<Failure> run(const std::vector<std::string>& args) {
   const auto options = hm::window::parse_launch_options(args);
   if (!options) {
     return Failure{options.error().text};
   }
-  automation = options->automation;
   // The taskbar groups the window under the application id, whichever starter ran it.
   ::SetCurrentProcessExplicitAppUserModelID(hm::widen(hm::build::kAppId).c_str());
   if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
@@ -149,7 +149,9 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
       write_to(STD_OUTPUT_HANDLE, "hollowmere " + std::string(hm::build::kVersion) + "\n");
       return EXIT_SUCCESS;
     }
-    if (auto failed = run(args, automation)) {
+    // Known before the arguments are read, so that a wrong one is told the same way.
+    automation = std::ranges::find(args, "--automation") != args.end();
+    if (auto failed = run(args)) {
       tell(automation, failed->plain
                            ? failed->text
                            : "error while running the Hollowmere launcher: " + failed->text);

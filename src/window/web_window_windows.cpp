@@ -64,15 +64,15 @@ void fit_view(const WindowState& state) {
 
 // The first icon group among the program's resources (the program's icon), or Windows' own.
 HICON program_icon(HINSTANCE instance) {
-  LPWSTR first = nullptr;
+  HICON icon = nullptr;
+  // Loaded inside the walk: a name that is text lives only as long as its call.
   ::EnumResourceNamesW(
       instance, RT_GROUP_ICON,
-      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
-        *reinterpret_cast<LPWSTR*>(found) = name;
+      [](HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+        *reinterpret_cast<HICON*>(found) = ::LoadIconW(module, name);
         return FALSE;  // the first is enough
       },
-      reinterpret_cast<LONG_PTR>(&first));
-  HICON icon = first != nullptr ? ::LoadIconW(instance, first) : nullptr;
+      reinterpret_cast<LONG_PTR>(&icon));
   return icon != nullptr ? icon : ::LoadIconW(nullptr, IDI_APPLICATION);
 }
 
