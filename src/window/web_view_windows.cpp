@@ -17,9 +17,6 @@ namespace hm::window {
 namespace {
 
 constexpr std::string_view kOrigin = kWebView2PageOrigin;
-// The window's background while the page is not drawn yet: the page's own (app.css, --cardboard
-// under the body's map), so the window never flashes another colour.
-constexpr COREWEBVIEW2_COLOR kPageBackground{255, 0xd3, 0xcd, 0xc1};
 
 Error view_error(std::string_view step, HRESULT result) {
   char code[16];
