@@ -3,8 +3,8 @@
 # automation mode (failures on stderr instead of a message box) the window says in Russian that
 # the runtime is missing and where Microsoft offers it, a loader missing beside the program or a
 # wrong argument are the launcher's error line, and each run ends with a failure at once, having
-# written nothing into the user's folders (no settings, no web view profile). Silent when it
-# passes.
+# written nothing into the user's application data (no settings, no web view profile). Silent when
+# it passes.
 # Usage: window_without_runtime_test.sh BIN_DIR WINE_DIR VERSION
 set -uo pipefail
 [ $# -eq 3 ] || {
@@ -27,8 +27,13 @@ failed() {
   exit 1
 }
 
-users=$WINEPREFIX/drive_c/users
-user_files() { (cd "$users" && find . | sort); }
+# The user's application data, roaming (the settings) and local (the web view's profile); ctest
+# runs this test alone, so no other suite writes there meanwhile.
+unix_folder() { winepath -u "$(wine cmd /c "echo %$1%" </dev/null | tr -d '\r')" 2>/dev/null; }
+app_data=$(unix_folder APPDATA)
+local_app_data=$(unix_folder LOCALAPPDATA)
+[ -d "$app_data" ] && [ -d "$local_app_data" ] || failed "no %APPDATA% or %LOCALAPPDATA% in the prefix"
+user_files() { find "$app_data" "$local_app_data" | sort; }
 no_runtime="Для окна лаунчера нужна среда выполнения Microsoft Edge WebView2, а она не установлена. \
 Её можно скачать у Microsoft: https://developer.microsoft.com/microsoft-edge/webview2/"
 launcher_error="error while running the Hollowmere launcher: "
@@ -58,5 +63,5 @@ for entry in "${cases[@]}"; do
   fi
   after=$(user_files)
   [ "$before" = "$after" ] ||
-    failed "$what wrote into the user's folders: $(diff <(echo "$before") <(echo "$after"))"
+    failed "$what wrote into the user's application data: $(diff <(echo "$before") <(echo "$after"))"
 done
