@@ -30,12 +30,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program without a console has standard handles only when its starter gave it some.
+// A program without a console of its own has standard handles only where its starter gave it
+// some (a pipe, a file); started from a console without them, it writes to that console.
 void write_to(DWORD which, std::string_view text) {
   HANDLE handle = ::GetStdHandle(which);
+  bool own_handle = false;
+  if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) &&
+      ::AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+    handle = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    own_handle = handle != INVALID_HANDLE_VALUE;
+  }
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  DWORD mode = 0;
   DWORD written = 0;
-  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+  if (::GetConsoleMode(handle, &mode) != 0) {
+    // A console shows UTF-16 whatever its code page; a pipe or a file gets the UTF-8 bytes.
+    const std::wstring wide = hm::widen(text);
+    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
     ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  if (own_handle) {
+    ::CloseHandle(handle);
   }
 }
 
