@@ -1,7 +1,7 @@
 # Run by the windows-packages target (cmake/windows-packaging.cmake): lays out the per-user
 # install in a stage folder (the starter at the top, the version's files in versions\<version>,
-# the DLLs stripped like the programs), makes the installer from it with makensis and the .zip
-# from the version folder.
+# the DLLs built here stripped like the programs), makes the installer from it with makensis and
+# the .zip from the version folder.
 if(DEV_OVERRIDES)
   message(FATAL_ERROR "This build honours HOLLOWMERE_ORIGIN and the other development overrides; "
                       "make packages from a release build (cmake --preset windows-release).")
@@ -24,6 +24,8 @@ file(MAKE_DIRECTORY ${OUT_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --strip --component launcher --prefix ${version_dir})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --strip --component starter --prefix ${install_root})
 file(GLOB dlls ${version_dir}/*.dll)
+# Microsoft's WebView2Loader.dll ships as it came: it is signed, and stripping would break that.
+list(FILTER dlls EXCLUDE REGEX "/WebView2Loader\\.dll$")
 run(${STRIP} --strip-unneeded ${dlls})
 
 # The product names the install folder, the shortcuts and the installed apps' entry.

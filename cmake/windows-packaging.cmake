@@ -9,7 +9,13 @@
 # on Linux.
 find_program(HOLLOWMERE_MAKENSIS makensis REQUIRED)
 
-install(TARGETS hollowmere hollowmere-cli RUNTIME DESTINATION . COMPONENT launcher)
+# The window is in every players' build; a tree configured without it (the benchmarks') packs
+# the rest.
+set(programs hollowmere-cli)
+if(HOLLOWMERE_WINDOW)
+  list(PREPEND programs hollowmere)
+endif()
+install(TARGETS ${programs} RUNTIME DESTINATION . COMPONENT launcher)
 install(FILES ${HOLLOWMERE_WINDOWS_DLLS} ${HOLLOWMERE_WINDOWS_NOTICES} DESTINATION .
         COMPONENT launcher)
 install(TARGETS hollowmere-starter hollowmere-window-starter RUNTIME DESTINATION .
@@ -34,5 +40,4 @@ add_custom_target(windows-packages
           -P ${PROJECT_SOURCE_DIR}/cmake/windows-packages.cmake
   COMMENT "Windows installer and .zip"
   VERBATIM)
-add_dependencies(windows-packages hollowmere hollowmere-cli hollowmere-starter
-                 hollowmere-window-starter)
+add_dependencies(windows-packages ${programs} hollowmere-starter hollowmere-window-starter)

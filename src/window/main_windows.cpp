@@ -7,6 +7,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -29,12 +30,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A program without a console has standard handles only when its starter gave it some.
+// A program without a console of its own has standard handles only where its starter gave it
+// some (a pipe, a file); started from a console without them, it writes to that console.
 void write_to(DWORD which, std::string_view text) {
   HANDLE handle = ::GetStdHandle(which);
+  bool own_handle = false;
+  if ((handle == nullptr || handle == INVALID_HANDLE_VALUE) &&
+      ::AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+    handle = ::CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    own_handle = handle != INVALID_HANDLE_VALUE;
+  }
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+    return;
+  }
+  DWORD mode = 0;
   DWORD written = 0;
-  if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+  if (::GetConsoleMode(handle, &mode) != 0) {
+    // A console shows UTF-16 whatever its code page; a pipe or a file gets the UTF-8 bytes.
+    const std::wstring wide = hm::widen(text);
+    ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+  } else {
     ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  }
+  if (own_handle) {
+    ::CloseHandle(handle);
   }
 }
 
@@ -77,12 +97,11 @@ struct Failure {
   bool plain = false;  // told as it is, without the launcher's error line around it
 };
 
-std::optional<Failure> run(const std::vector<std::string>& args, bool& automation) {
+std::optional<Failure> run(const std::vector<std::string>& args) {
   const auto options = hm::window::parse_launch_options(args);
   if (!options) {
     return Failure{options.error().text};
   }
-  automation = options->automation;
   // The taskbar groups the window under the application id, whichever starter ran it.
   ::SetCurrentProcessExplicitAppUserModelID(hm::widen(hm::build::kAppId).c_str());
   if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
@@ -149,7 +168,9 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*comm
       write_to(STD_OUTPUT_HANDLE, "hollowmere " + std::string(hm::build::kVersion) + "\n");
       return EXIT_SUCCESS;
     }
-    if (auto failed = run(args, automation)) {
+    // Known before the arguments are read, so that a wrong one is told the same way.
+    automation = std::ranges::find(args, "--automation") != args.end();
+    if (auto failed = run(args)) {
       tell(automation, failed->plain
                            ? failed->text
                            : "error while running the Hollowmere launcher: " + failed->text);

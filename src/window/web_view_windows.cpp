@@ -17,9 +17,6 @@ namespace hm::window {
 namespace {
 
 constexpr std::string_view kOrigin = kWebView2PageOrigin;
-// The window's background while the page is not drawn yet: the page's own (app.css, --cardboard
-// under the body's map), so the window never flashes another colour.
-constexpr COREWEBVIEW2_COLOR kPageBackground{255, 0xd3, 0xcd, 0xc1};
 
 Error view_error(std::string_view step, HRESULT result) {
   char code[16];
@@ -156,7 +153,8 @@ void keep_on_page(HWND window, ICoreWebView2* view, const WebWindowSetup& setup)
       &token);
 }
 
-Result<void> show_page(HWND window, const WebWindowSetup& setup, PageView& page) {
+// Everything but the site's name and the first navigation.
+Result<void> prepare_page(HWND window, const WebWindowSetup& setup, PageView& page) {
   if (auto colored = page.controller.as<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
     colored->put_DefaultBackgroundColor(kPageBackground);
   }
@@ -168,11 +166,6 @@ Result<void> show_page(HWND window, const WebWindowSetup& setup, PageView& page)
   restrict_settings(view, setup.automation);
   keep_menus_on_text_fields(view);
   keep_on_page(window, view, setup);
-  if (HRESULT added = view->AddScriptToExecuteOnDocumentCreated(
-          site_origin_script(setup.context.realm.site_origin).c_str(), nullptr);
-      FAILED(added)) {
-    return fail(view_error("site", added));
-  }
 
   const std::wstring filter = widen(std::string(kOrigin) + "*");
   if (HRESULT filtered = view->AddWebResourceRequestedFilter(filter.c_str(),
@@ -191,16 +184,31 @@ Result<void> show_page(HWND window, const WebWindowSetup& setup, PageView& page)
           })
           .get(),
       &token);
+  return install_bridge(view, std::string(kOrigin), setup.context, setup.pool, setup.channel);
+}
 
-  if (auto bridged =
-          install_bridge(view, std::string(kOrigin), setup.context, setup.pool, setup.channel);
-      !bridged) {
-    return bridged;
+// The page is opened once the script that names the site is in place, so that its first
+// document already has it.
+void name_site_then_open(std::shared_ptr<PageView> page, const WebWindowSetup& setup,
+                         PageViewReady ready) {
+  auto opened = callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
+      IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+      [page, ready](HRESULT added, LPCWSTR /*script_id*/) {
+        if (FAILED(added)) {
+          ready(std::unexpected(view_error("site", added)));
+        } else if (HRESULT navigated = page->view->Navigate(widen(page_url(kOrigin)).c_str());
+                   FAILED(navigated)) {
+          ready(std::unexpected(view_error("navigate", navigated)));
+        } else {
+          ready(*page);
+        }
+        return S_OK;
+      });
+  if (HRESULT started = page->view->AddScriptToExecuteOnDocumentCreated(
+          site_origin_script(setup.context.realm.site_origin).c_str(), opened.get());
+      FAILED(started)) {
+    ready(std::unexpected(view_error("site", started)));
   }
-  if (HRESULT navigated = view->Navigate(widen(page_url(kOrigin)).c_str()); FAILED(navigated)) {
-    return fail(view_error("navigate", navigated));
-  }
-  return ok();
 }
 
 }  // namespace
@@ -219,8 +227,11 @@ void create_page_view(HWND window, const WebWindowSetup& setup, PageViewReady re
           ready(std::unexpected(view_error("view", got)));
           return S_OK;
         }
-        auto shown = show_page(window, setup, *page);
-        ready(shown ? Result<PageView>(*page) : std::unexpected(shown.error()));
+        if (auto prepared = prepare_page(window, setup, *page); !prepared) {
+          ready(std::unexpected(prepared.error()));
+          return S_OK;
+        }
+        name_site_then_open(page, setup, ready);
         return S_OK;
       });
   auto on_environment = callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(

@@ -17,6 +17,10 @@
 
 namespace hm::window {
 
+// The window's and the view's background while the page is not drawn yet: the page's own
+// (app.css: --cardboard, under the body's map), so the start never flashes another colour.
+inline constexpr COREWEBVIEW2_COLOR kPageBackground{255, 0xd3, 0xcd, 0xc1};
+
 struct PageView {
   ComPtr<ICoreWebView2Environment> environment;
   ComPtr<ICoreWebView2Controller> controller;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/build_identity.hpp"
@@ -20,7 +21,6 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 constexpr int kMinWidth = 880;
 constexpr int kMinHeight = 700;
-constexpr COLORREF kPageBackground = RGB(0xd3, 0xcd, 0xc1);  // as the view's (web_view_windows)
 constexpr wchar_t kWindowClass[] = L"com.orvane.hollowmere.window";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExStyle = 0;
@@ -64,15 +64,15 @@ void fit_view(const WindowState& state) {
 
 // The first icon group among the program's resources (the program's icon), or Windows' own.
 HICON program_icon(HINSTANCE instance) {
-  LPWSTR first = nullptr;
+  HICON icon = nullptr;
+  // Loaded inside the walk: a name that is text lives only as long as its call.
   ::EnumResourceNamesW(
       instance, RT_GROUP_ICON,
-      [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
-        *reinterpret_cast<LPWSTR*>(found) = name;
+      [](HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+        *reinterpret_cast<HICON*>(found) = ::LoadIconW(module, name);
         return FALSE;  // the first is enough
       },
-      reinterpret_cast<LONG_PTR>(&first));
-  HICON icon = first != nullptr ? ::LoadIconW(instance, first) : nullptr;
+      reinterpret_cast<LONG_PTR>(&icon));
   return icon != nullptr ? icon : ::LoadIconW(nullptr, IDI_APPLICATION);
 }
 
@@ -150,7 +150,8 @@ Result<void> register_window_class(HINSTANCE instance) {
   window_class.hInstance = instance;
   window_class.hIcon = program_icon(instance);
   window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  window_class.hbrBackground = ::CreateSolidBrush(kPageBackground);
+  window_class.hbrBackground =
+      ::CreateSolidBrush(RGB(kPageBackground.R, kPageBackground.G, kPageBackground.B));
   window_class.lpszClassName = kWindowClass;
   if (::RegisterClassExW(&window_class) == 0) {
     return fail("не удалось открыть окно лаунчера: " + windows_error_text());
