@@ -68,9 +68,9 @@ export function frameKind(screen, bare) {
 }
 
 // Starts capturing the X display's screen as it is now (the bare screen) and then as fast as xwd
-// allows.
-// stop() ends it and resolves with every frame: {ms (since `started`, a performance.now() time),
-// kind, colour}.
+// allows, each frame as {ms (when xwd had it, since `started`, a performance.now() time), kind,
+// colour}. until(test) resolves with the first frame that passes the test (at most 20 s); stop()
+// takes one more frame, begun after the call, ends and resolves with every frame.
 export async function recordScreen(display) {
   let bare = null;
   while (!bare) {
@@ -79,20 +79,28 @@ export async function recordScreen(display) {
   }
   const started = performance.now();
   const frames = [];
-  let going = true;
+  let stopAt = Infinity;
   const loop = (async () => {
-    while (going) {
+    for (;;) {
+      const begun = performance.now();
       const xwd = await capture(display);
-      // the frame was on screen by the time xwd had it
       if (xwd) frames.push({ ms: performance.now() - started, ...frameKind(decodeXwd(xwd), bare) });
+      if (xwd && begun >= stopAt) return;
     }
   })();
-  return {
-    started,
-    stop: async () => {
-      going = false;
-      await loop;
-      return frames;
-    },
+  const until = async (test) => {
+    const deadline = performance.now() + 20000;
+    for (;;) {
+      const frame = frames.find(test);
+      if (frame) return frame;
+      if (performance.now() > deadline) throw new Error('recordScreen: no such frame in 20 s');
+      await new Promise((done) => setTimeout(done, 20));
+    }
   };
+  const stop = async () => {
+    stopAt = performance.now();
+    await loop;
+    return frames;
+  };
+  return { started, until, stop };
 }
