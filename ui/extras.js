@@ -1,7 +1,7 @@
 // The improvements: lists the optional additions to the client and switches
 // them on and off.
 import * as Bridge from './bridge.js';
-import { el, setText, show } from './dom.js';
+import { el, handFocus, setText, show } from './dom.js';
 import { folds, syncSummary } from './folds.js';
 import * as fmt from './format.js';
 import { clearOutcome, showError, showMeter, showNotice } from './meter.js';
@@ -53,7 +53,7 @@ function renderExtras() {
     input.checked = item.on === true;
     input.disabled = disabled;
     input.dataset.extra = item.id;
-    input.addEventListener('change', () => switchExtra(item, input.checked));
+    input.addEventListener('change', () => switchExtra(item, input));
     const title = document.createElement('span');
     title.className = 'check__text';
     title.textContent = item.title + ' ';
@@ -74,12 +74,16 @@ export function setExtrasDisabled(disabled) {
   for (const input of el['extras-list'].querySelectorAll('input[type="checkbox"]')) input.disabled = disabled;
 }
 
-async function switchExtra(item, on) {
+// The box's focus waits on the meter while the boxes are disabled, and goes back to the same
+// improvement's box (drawn anew) once they are not.
+async function switchExtra(item, box) {
   const title = item.title;
+  const on = box.checked;
   clearOutcome();
   setExtrasDisabled(true);
   if (on) showMeter({ fraction: 0, line: fmt.fill(fmt.words.extras.switchingOn, { title }) });
   else showMeter({ line: fmt.fill(fmt.words.extras.switchingOff, { title }) });
+  handFocus(el.meter, box);
   let running = true;
   const timer = on
     ? setTimeout(async () => {
@@ -101,6 +105,8 @@ async function switchExtra(item, on) {
   await refresh();
   await loadExtras();
   if (outcome.message) showNotice(outcome.message);
+  const again = [...el['extras-list'].querySelectorAll('input')].find((input) => input.dataset.extra === item.id);
+  handFocus(again, el.meter);
 }
 
 function onExtraProgress(ev) {
