@@ -129,7 +129,9 @@ function drawClientState(st, view) {
   }
   // A run that ends on «Играть» (a download, a check) does not leave the focus on it: the meter
   // takes it, which says how the run ended, and Tab goes on to the button.
-  if (action === 'play' && before !== 'play') handFocus(el.meter.hidden ? el['client-toggle'] : el.meter, el.action);
+  if (action === 'play' && before !== 'play') {
+    handFocus(el.meter.hidden ? el['client-toggle'] : el.meter, el.action);
+  }
 }
 
 // ---- download, pause, play -----------------------------------------------

@@ -11,9 +11,9 @@ export const el = {};
 for (const id of [
   'version', 'guest', 'who', 'who-name', 'logout', 'realm', 'realm-title', 'r-since', 'realm-sum',
   'r-players', 'r-bots', 'r-phase', 'r-cap', 'realm-note', 'login', 'login-form', 'login-error', 'login-btn',
-  'client', 'client-toggle', 'client-sum', 'dir', 'state', 'pick', 'verify', 'own', 'extras', 'extras-sum', 'extras-list',
-  'foreign', 'meter', 'bar', 'status', 'error', 'action', 'action-verb', 'updating', 'up-version', 'up-bar',
-  'up-status', 'pager', 'prev', 'next', 'count', 'news',
+  'client', 'client-toggle', 'client-sum', 'dir', 'state', 'pick', 'verify', 'own', 'extras', 'extras-sum',
+  'extras-list', 'foreign', 'meter', 'bar', 'status', 'error', 'action', 'action-verb', 'updating',
+  'up-version', 'up-bar', 'up-status', 'pager', 'prev', 'next', 'count', 'news',
 ]) {
   el[id] = document.getElementById(id);
 }
@@ -39,7 +39,7 @@ export function nextFrame(fn) {
 
 // Whether the keyboard's focus has lost its control: it is on nothing, or on a control that was
 // disabled or hidden under it (WebKit moves it to the page itself only a little later).
-export function focusLost() {
+function focusLost() {
   const at = document.activeElement;
   return !at || at === document.body || at.disabled === true || at.getClientRects().length === 0;
 }

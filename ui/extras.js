@@ -105,8 +105,8 @@ async function switchExtra(item, box) {
   await refresh();
   await loadExtras();
   if (outcome.message) showNotice(outcome.message);
-  const again = [...el['extras-list'].querySelectorAll('input')].find((input) => input.dataset.extra === item.id);
-  handFocus(again, el.meter);
+  const boxes = [...el['extras-list'].querySelectorAll('input')];
+  handFocus(boxes.find((input) => input.dataset.extra === item.id), el.meter);
 }
 
 function onExtraProgress(ev) {

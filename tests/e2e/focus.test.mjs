@@ -8,8 +8,8 @@ import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { Key } from 'selenium-webdriver';
-import { BUILD, invoke, openWindow, startRealm, untilDrawn, untilIdle } from './harness.mjs';
-import { pageOf } from './page-view.mjs';
+import { BUILD, invoke, openWindow, pageReady, startDisplay, startDriver, startRealm, untilDrawn, untilIdle } from './harness.mjs';
+import { logIn, pageOf } from './page-view.mjs';
 import { decodePng } from './png.mjs';
 
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
@@ -21,6 +21,13 @@ function realmCli(realm, command, ...args) {
 }
 
 const keys = (driver, ...sequence) => driver.actions().sendKeys(...sequence).perform();
+
+// The launcher window on a display of its own. Beside the windows of the tests that run at the same
+// time it would not hold the display's keyboard focus, and a page without it draws no ring.
+async function openAlone(t, options = {}) {
+  const display = await startDisplay(t);
+  return openWindow(t, { ...options, env: { ...options.env, DISPLAY: display } });
+}
 
 // The focused element as the player sees it once nothing moves: its id (or name), whether its
 // ring is drawn, and the share of the ring's places on the screenshot that show the ring's colour
@@ -70,15 +77,18 @@ async function logInByKeyboard(driver, p) {
 
 test('at start the login field has the focus, and the first keys go there', async (t) => {
   const cases = [
-    ['a first start', async () => openWindow(t, { realm: await startRealm(t) }), 'username'],
+    ['a first start', async () => openAlone(t, { realm: await startRealm(t) }), 'username'],
     [
       'a start whose saved session has expired keeps the name: the password is next',
       async () => {
         const realm = await startRealm(t);
-        const first = await openWindow(t, { realm });
-        await logInByKeyboard(first.driver, pageOf(first.driver));
+        const first = await startDriver(t, { realm });
+        await pageReady(first.driver);
+        await logIn(pageOf(first.driver));
+        await pageOf(first.driver).untilShown('client');
+        await first.driver.quit();
         await realmCli(realm, 'revoke');
-        return openWindow(t, { realm, home: first.home });
+        return openAlone(t, { realm, home: first.home });
       },
       'password',
     ],
@@ -96,7 +106,7 @@ test('at start the login field has the focus, and the first keys go there', asyn
 
 test('after a login by keyboard the ring is on the next step, never on «Играть»', async (t) => {
   const realm = await startRealm(t);
-  const { driver } = await openWindow(t, { realm, env: { WINE: '/bin/true' } });
+  const { driver } = await openAlone(t, { realm, env: { WINE: '/bin/true' } });
   const p = pageOf(driver);
   await logInByKeyboard(driver, p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
@@ -124,7 +134,7 @@ test('a download that ends on «Играть» leaves the focus where the player
   ];
   for (const { where, moves, focused, afterTab } of cases) {
     const realm = await startRealm(t);
-    const { driver } = await openWindow(t, { realm, env: { WINE: '/bin/true' } });
+    const { driver } = await openAlone(t, { realm, env: { WINE: '/bin/true' } });
     const p = pageOf(driver);
     await logInByKeyboard(driver, p);
     await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
@@ -149,13 +159,17 @@ test('a download that ends on «Играть» leaves the focus where the player
     if (afterTab) {
       await keys(driver, Key.TAB);
       await assertFocus(driver, afterTab, `one Tab after the download ended with the player ${where}`);
+      // the player's own Enter starts the game; the button waits out the start, the meter holds the focus
+      await keys(driver, Key.ENTER);
+      await p.untilText('action-verb', 'Игра запущена');
+      await assertFocus(driver, 'meter', 'while the game starts');
     }
   }
 });
 
 test('an improvement switched by keyboard holds the focus on the meter, then on its box again', async (t) => {
   const realm = await startRealm(t);
-  const { driver } = await openWindow(t, { realm });
+  const { driver } = await openAlone(t, { realm });
   const p = pageOf(driver);
   await logInByKeyboard(driver, p);
   await keys(driver, Key.ENTER);
