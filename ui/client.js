@@ -127,11 +127,17 @@ function drawClientState(st, view) {
     const disk = fmt.pausedOnDisk(st);
     showMeter({ fraction: disk.fraction, line: disk.line, track: disk.fraction !== null });
   }
-  // A run that ends on «Играть» (a download, a check) does not leave the focus on it: the meter
-  // takes it, which says how the run ended, and Tab goes on to the button.
-  if (action === 'play' && before !== 'play') {
-    handFocus(el.meter.hidden ? el['client-toggle'] : el.meter, el.action);
+  // «Играть» takes the focus only from the player: a run that ends on it (a download, a check)
+  // hands the button's focus to the meter, which says how the run ended; Tab goes on to the button.
+  if (action === 'play' && before !== 'play' && document.activeElement === el.action) {
+    meterOrHeading().focus();
   }
+}
+
+// Where the focus waits on what a run says: the meter, or the client block's heading while the
+// meter is hidden.
+function meterOrHeading() {
+  return el.meter.hidden ? el['client-toggle'] : el.meter;
 }
 
 // ---- download, pause, play -----------------------------------------------
@@ -183,6 +189,8 @@ async function download() {
   }
   await refresh();
   if (loggedOut) await loadExtras();
+  // the control the run was started from may have gone («Проверить файлы» hides while it runs)
+  else handFocus(meterOrHeading());
 }
 
 // Logs out and forgets the runs of the account. Resolves with the text for
@@ -233,7 +241,7 @@ async function play() {
   const started = fmt.answerText('play', Boolean(auto));
   showNotice(started);
   // the button waits out the start disabled: the meter that says what happens holds the focus
-  handFocus(el.meter, el.action);
+  if (pressed) meterOrHeading().focus();
   setVerb(el['action-verb'], fmt.words.client.playing);
   setTimeout(() => endPlaying(started), PLAY_SHOWN_MS);
 }

@@ -182,21 +182,21 @@ test('an improvement switched by keyboard holds the focus on the meter, then on 
     await untilIdle(driver);
   }
   const box = `#extras-list input[data-extra="${CLOCK}"]`;
-  for (const [switching, line] of [
-    ['on', 'Часы на экране» стоит'],
-    ['off', 'Часы на экране» убрано'],
+  // its files answer late enough that the window shows the job running («Пауза») before the end
+  await realmCli(realm, 'fault', '--path', `/client/_extras/${CLOCK}/*`, '--stall-before-answer-ms', '1500');
+  for (const [switching, outcome] of [
+    ['on', '«Часы на экране» стоит. Видно со следующего входа в игру.'],
+    ['off', '«Часы на экране» убрано из клиента.'],
   ]) {
-    await realmCli(realm, 'fault', '--path', `/client/_extras/${CLOCK}/*`, '--bytes-per-second', '2000');
     await p.js(`document.querySelector('${box}').focus()`);
     await keys(driver, Key.SPACE);
     if (switching === 'on') {
-      await p.untilText('status', /^Ставлю «Часы на экране»/);
+      await p.untilText('action-verb', 'Пауза');
       await assertFocus(driver, 'meter', 'while it installs');
     }
-    await p.untilText('status', new RegExp(line), 60000);
+    await p.untilText('status', outcome, 60000);
     await untilIdle(driver);
     assert.equal(await p.js(`return document.activeElement === document.querySelector('${box}')`), true, `switched ${switching}`);
     await assertFocus(driver, 'INPUT', `after switching ${switching}`);
-    await realmCli(realm, 'fault', '--clear');
   }
 });
