@@ -6,11 +6,14 @@
 // the same pace of events (the yardstick). CPU counts the window's processes and the X server.
 // Prints medians and ratios against the yardstick. The dev realm's client is large enough that
 // each progress event moves the meter by less than a hundredth, as on the real 16 GB client.
+// Then, in runs of their own (capturing the screen costs CPU), the time from start to the
+// window's first frame that is not blank white, read from xwd captures of the display.
 //
 // usage: node bench/window.mjs TRIVIAL_BINARY TRIVIAL_PAGE XSERVER_PID   (WINDOW_RUNS, default 7)
 import { readFile, readdir } from 'node:fs/promises';
 import { By } from 'selenium-webdriver';
 import { startDriver, startRealm } from '../tests/e2e/harness.mjs';
+import { recordScreen } from '../tests/e2e/screen.mjs';
 
 const [trivialBinary, trivialPage, xserverPid] = process.argv.slice(2);
 const RUNS = Number(process.env.WINDOW_RUNS ?? 7);
@@ -140,6 +143,44 @@ async function measure(kind, realm, index) {
   }
 }
 
+// ---- first frames -----------------------------------------------------------
+// One start of a window while the screen is captured (a frame every 50 to 100 ms, so each time is
+// when a capture had it): when the window first showed on screen, when it first showed something
+// other than a blank white or near-white area, and how long the blank one was on screen.
+async function firstFrames(kind, realm, index) {
+  const { t, end } = runContext(`${kind}-frames-${index}`);
+  try {
+    const recording = await recordScreen(process.env.DISPLAY);
+    const started = performance.now();
+    const options = kind === 'launcher' ? { realm } : { binary: trivialBinary, args: [trivialPage] };
+    const { driver } = await startDriver(t, options);
+    await until(driver, 'the realm line and news', contentShown, REALM_LINES);
+    const painted = await recording.until((frame) => frame.kind === 'painted');
+    const frames = await recording.stop();
+    await driver.quit();
+    const since = (frame) => frame.ms - (started - recording.started);
+    const shown = frames.find((frame) => frame.kind !== 'empty');
+    return { shownMs: since(shown), paintedMs: since(painted), blankMs: since(painted) - since(shown) };
+  } finally {
+    await end();
+  }
+}
+
+async function reportFirstFrames(realm) {
+  const runs = { launcher: [], trivial: [] };
+  for (let i = 0; i < RUNS; ++i) {
+    for (const kind of i % 2 === 0 ? ['launcher', 'trivial'] : ['trivial', 'launcher']) {
+      const r = await firstFrames(kind, realm, i);
+      runs[kind].push(r);
+      console.log(`   frames ${i + 1} ${kind.padEnd(8)} shown ${(r.shownMs / 1000).toFixed(2)} s, first non-white ${(r.paintedMs / 1000).toFixed(2)} s`);
+    }
+  }
+  const s = (kind, key) => `${(median(runs[kind].map((r) => r[key])) / 1000).toFixed(2)} s`;
+  console.log(`medians of ${RUNS} (frames captured every 50 to 100 ms):`);
+  console.log(`time to the first non-white frame: launcher ${s('launcher', 'paintedMs')}, trivial ${s('trivial', 'paintedMs')}`);
+  console.log(`white on screen after the window showed: launcher ${s('launcher', 'blankMs')}, trivial ${s('trivial', 'blankMs')}`);
+}
+
 const { t: realmContext, end: stopRealm } = runContext('realm');
 try {
   const realm = await startRealm(realmContext, { clientSize: 1_200_000_000 });
@@ -165,6 +206,7 @@ try {
   line('PSS', 'pss', (mb) => `${mb.toFixed(0)} MB`, '1.3');
   line('USS (for reference: PSS moves with what else shares the libraries)', 'uss', (mb) => `${mb.toFixed(0)} MB`);
   console.log(`idle CPU: launcher ${pct(stat('launcher', 'idle'))}, trivial ${pct(stat('trivial', 'idle'))} (target launcher <= 1 % of a core)`);
+  await reportFirstFrames(realm);
 } finally {
   await stopRealm();
 }

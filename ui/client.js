@@ -3,11 +3,11 @@
 // folder and own-client controls, logging out and the check for a newer
 // client. This module owns what the client area remembers between redraws.
 import * as Bridge from './bridge.js';
-import { el, setText, setVerb, show } from './dom.js';
+import { el, handFocus, setText, setVerb, show } from './dom.js';
 import { drawExtras, loadExtras, switching } from './extras.js';
 import { applyLoginRule, fitRail } from './folds.js';
 import * as fmt from './format.js';
-import { keepAccount, showLoginError } from './login.js';
+import { focusLogin, keepAccount, showLoginError } from './login.js';
 import {
   clearOutcome, forgetNotice, hideMeter, notice, setLine, showError, showMeter, showNotice,
 } from './meter.js';
@@ -57,7 +57,10 @@ export async function refresh() {
     loggedIn = signedIn;
     applyLoginRule(signedIn);
   }
-  if (!signedIn) return;
+  if (!signedIn) {
+    if (arrived) focusLogin();
+    return;
+  }
 
   setText(el.dir, st.install_dir ?? '');
   el.dir.title = st.install_dir ?? '';
@@ -77,7 +80,17 @@ export async function refresh() {
   drawClientState(st, view);
   // fitted before anything is painted: the folds the login rule opened
   // and that do not fit never show open
-  if (arrived) fitRail();
+  if (arrived) {
+    fitRail();
+    focusClient();
+  }
+}
+
+// The client block has just come up in place of the login form: the focus goes to the next step,
+// the action button when it fetches the client, else the block's heading. «Играть» takes the
+// focus only from the player, so that a second Enter after the login starts nothing.
+function focusClient() {
+  handFocus(action === 'play' || el.action.disabled ? el['client-toggle'] : el.action);
 }
 
 function showAccountAreas(signedIn) {
@@ -105,6 +118,7 @@ function drawClientState(st, view) {
   el.state.classList.toggle('good', view.good);
   setText(el['client-sum'], view.state);
   el['client-sum'].classList.toggle('good', view.good);
+  const before = action;
   action = view.action;
   el.action.classList.toggle('btn--quiet', view.quiet);
   if (!playing) {
@@ -119,6 +133,17 @@ function drawClientState(st, view) {
     const disk = fmt.pausedOnDisk(st);
     showMeter({ fraction: disk.fraction, line: disk.line, track: disk.fraction !== null });
   }
+  // «Играть» takes the focus only from the player: a run that ends on it (a download, a check)
+  // hands the button's focus to the meter, which says how the run ended; Tab goes on to the button.
+  if (action === 'play' && before !== 'play' && document.activeElement === el.action) {
+    meterOrHeading().focus();
+  }
+}
+
+// Where the focus waits on what a run says: the meter, or the client block's heading while the
+// meter is hidden.
+function meterOrHeading() {
+  return el.meter.hidden ? el['client-toggle'] : el.meter;
 }
 
 // ---- download, pause, play -----------------------------------------------
@@ -170,6 +195,8 @@ async function download() {
   }
   await refresh();
   if (loggedOut) await loadExtras();
+  // the control the run was started from may have gone («Проверить файлы» hides while it runs)
+  else handFocus(meterOrHeading());
 }
 
 // Logs out and forgets the runs of the account. Resolves with the text for
@@ -204,6 +231,7 @@ function onProgress(ev) {
 
 async function play() {
   clearOutcome();
+  const pressed = document.activeElement === el.action;
   el.action.disabled = true;
   playing = true;
   let auto;
@@ -212,10 +240,14 @@ async function play() {
   } catch (e) {
     showError(Bridge.textOf(e));
     await endPlaying();
+    // the game did not start: the focus is back on the button the player pressed
+    if (pressed) handFocus(el.action);
     return;
   }
   const started = fmt.answerText('play', Boolean(auto));
   showNotice(started);
+  // the button waits out the start disabled: the meter that says what happens holds the focus
+  if (pressed) meterOrHeading().focus();
   setVerb(el['action-verb'], fmt.words.client.playing);
   setTimeout(() => endPlaying(started), PLAY_SHOWN_MS);
 }

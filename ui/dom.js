@@ -11,9 +11,9 @@ export const el = {};
 for (const id of [
   'version', 'guest', 'who', 'who-name', 'logout', 'realm', 'realm-title', 'r-since', 'realm-sum',
   'r-players', 'r-bots', 'r-phase', 'r-cap', 'realm-note', 'login', 'login-form', 'login-error', 'login-btn',
-  'client', 'client-sum', 'dir', 'state', 'pick', 'verify', 'own', 'extras', 'extras-sum', 'extras-list',
-  'foreign', 'meter', 'bar', 'status', 'error', 'action', 'action-verb', 'updating', 'up-version', 'up-bar',
-  'up-status', 'pager', 'prev', 'next', 'count', 'news',
+  'client', 'client-toggle', 'client-sum', 'dir', 'state', 'pick', 'verify', 'own', 'extras', 'extras-sum',
+  'extras-list', 'foreign', 'meter', 'bar', 'status', 'error', 'action', 'action-verb', 'updating',
+  'up-version', 'up-bar', 'up-status', 'pager', 'prev', 'next', 'count', 'news',
 ]) {
   el[id] = document.getElementById(id);
 }
@@ -35,6 +35,20 @@ export function nextFrame(fn) {
   };
   requestAnimationFrame(once);
   setTimeout(once, 100);
+}
+
+// Whether the keyboard's focus has lost its control: it is on nothing, or on a control that was
+// disabled or hidden under it (WebKit moves it to the page itself only a little later).
+function focusLost() {
+  const at = document.activeElement;
+  return !at || at === document.body || at.disabled === true || at.getClientRects().length === 0;
+}
+
+// Hands the focus to `node` when its control was taken away from under it, or when it is on
+// `from`: the next key press has a place to go, and the ring shows where that is.
+export function handFocus(node, from = null) {
+  if (!node) return;
+  if (focusLost() || (from !== null && document.activeElement === from)) node.focus();
 }
 
 export function show(node, visible) {

@@ -3,7 +3,7 @@
 // focuses it) and what is happening to it (its own progress, then the outcome), so nothing
 // covers the neighbouring rows and the client's meter stays the client's.
 import * as Bridge from './bridge.js';
-import { el, setBar, setText, show } from './dom.js';
+import { el, handFocus, setBar, setText, show } from './dom.js';
 import { fitRail, folds, syncSummary } from './folds.js';
 import * as fmt from './format.js';
 import { clearOutcome, hideMeter, showError, showMeter } from './meter.js';
@@ -117,6 +117,7 @@ function makeRow(id, tag) {
   meter.className = 'meter extras__run';
   meter.id = `extra-run-${id}`;
   meter.hidden = true;
+  meter.tabIndex = -1;  // holds the focus of the row's box while the boxes are disabled
   const track = document.createElement('div');
   track.className = 'meter__track';
   const bar = document.createElement('div');
@@ -131,7 +132,7 @@ function makeRow(id, tag) {
   input.setAttribute('aria-describedby', `${note.id} ${line.id}`);
   node.append(label, note, meter);
   const row = { id, node, input, title, hint, when, note, meter, track, bar, line, item: null };
-  input.addEventListener('change', () => switchExtra(row.item, input.checked));
+  input.addEventListener('change', () => switchExtra(row.item, input));
   node.addEventListener('pointerenter', () => {
     pointed = id;
     passed.add(id);
@@ -213,8 +214,11 @@ function showRun(id, { fraction = null, line, done = false }, reveal = false) {
   if (reveal && rows.has(id)) revealRow(rows.get(id));
 }
 
-async function switchExtra(item, on) {
+// The box's focus waits on the row's meter while the boxes are disabled, and goes back to the box
+// once they are not.
+async function switchExtra(item, box) {
   const title = item.title;
+  const on = box.checked;
   clearOutcome();
   setExtrasDisabled(true);
   // the client's meter is the client's: the improvement's progress is drawn on its row
@@ -222,6 +226,7 @@ async function switchExtra(item, on) {
   switching = { id: item.id, title, on };
   if (on) showRun(item.id, { fraction: 0, line: fmt.fill(fmt.words.extras.switchingOn, { title }) }, true);
   else showRun(item.id, { line: fmt.fill(fmt.words.extras.switchingOff, { title }) }, true);
+  handFocus(rows.get(item.id)?.meter, box);
   let running = true;
   // a long download shows the busy state (the button pauses) after a moment
   const timer = on
@@ -244,6 +249,8 @@ async function switchExtra(item, on) {
   await refresh();
   await loadExtras();
   if (outcome.message) showRun(item.id, { fraction: 1, line: outcome.message, done: true });
+  const row = rows.get(item.id);
+  handFocus(row?.input, row?.meter);
 }
 
 // An install's progress (the player's switch, or the game's start applying one) goes to the row

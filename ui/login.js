@@ -2,7 +2,7 @@
 // hands over to what a signed-in player sees; its error line; keeps the
 // account name when a session ends by itself.
 import * as Bridge from './bridge.js';
-import { el, setVerb, show } from './dom.js';
+import { el, handFocus, setVerb, show } from './dom.js';
 import { answerText, words } from './format.js';
 
 // What follows a login the site accepted: the client module's refresh and checks, given by
@@ -18,6 +18,13 @@ export function wireLogin({ afterLogin }) {
       if (field.value !== '') markInvalid(field, false);
     });
   }
+}
+
+// The form has just come up in place of what had the focus: the player types on in the login, or
+// in the password once the login is filled in.
+export function focusLogin() {
+  const { username, password } = el['login-form'].elements;
+  handFocus(username.value === '' ? username : password, username);
 }
 
 export function showLoginError(text) {
@@ -67,6 +74,7 @@ export function keepAccount(username) {
   const form = el['login-form'];
   form.elements.username.value = username;
   markInvalid(form.elements.username, false);
+  focusLogin();
 }
 
 // The saved session was rejected while the launcher was closed.

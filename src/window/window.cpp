@@ -21,6 +21,10 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 constexpr int kMinWidth = 880;
 constexpr int kMinHeight = 700;
+// The page's cardboard (--cardboard in ui/app.css). The window and the view show it from the
+// moment they are mapped until the page paints itself, so the start shows no white area that
+// the page then replaces.
+constexpr GdkRGBA kPageBackground{0xd3 / 255.0, 0xcd / 255.0, 0xc1 / 255.0, 1.0};
 
 // Navigation may only reach the packed page, so the bridge is never exposed to another page;
 // new windows are never opened.
@@ -85,6 +89,19 @@ void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer da
   }
 }
 
+// The window's own background, drawn where the view has not painted yet.
+void paint_background(GtkWidget* window) {
+  char* colour = gdk_rgba_to_string(&kPageBackground);
+  char* css = g_strdup_printf("window { background-color: %s; }", colour);
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+  g_free(css);
+  g_free(colour);
+}
+
 }  // namespace
 
 void quit_for_restart() {
@@ -130,6 +147,7 @@ Result<void> run_window(const WindowSetup& setup) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
                    "is-controlled-by-automation", setup.automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
+  webkit_web_view_set_background_color(view, &kPageBackground);
   // The minimum size is the view's: the window cannot shrink below what its page needs.
   gtk_widget_set_size_request(GTK_WIDGET(view), kMinWidth, kMinHeight);
 
@@ -138,6 +156,7 @@ Result<void> run_window(const WindowSetup& setup) {
   gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+  paint_background(window);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

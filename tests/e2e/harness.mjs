@@ -134,6 +134,23 @@ export async function startRealm(t, { clientSize = 2_000_000 } = {}) {
   return { dir, origin: env.HOLLOWMERE_ORIGIN, env, stop: () => stop(serve) };
 }
 
+// A private X display for one test (Xvfb, the size of the suite's), stopped after its window: a
+// test that reads the whole screen sees only its own window there. Returns its name (":N"), for
+// DISPLAY.
+export async function startDisplay(t) {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  onCleanup(t, () => stop(server));
+  let number = '';
+  for await (const chunk of server.stdio[3]) {
+    number += chunk;
+    if (number.endsWith('\n')) break;
+  }
+  if (!/^\d+\n$/.test(number)) throw new Error('Xvfb did not start');
+  return `:${number.trim()}`;
+}
+
 // Starts WebKitWebDriver and through it `binary --automation` with a fresh HOME (or the given
 // one), the given realm (or none: the compiled-in origin, which the tests never reach) and extra
 // environment such as HOLLOWMERE_TEST_PICK_DIR. Returns the session, the HOME and the driver's

@@ -6,8 +6,9 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { WINDOW, checkAccessibility, freshDir, invoke, openWindow, startRealm, until, untilIdle } from './harness.mjs';
+import { WINDOW, checkAccessibility, freshDir, invoke, openWindow, startDisplay, startRealm, until, untilIdle } from './harness.mjs';
 import { decodePng } from './png.mjs';
+import { recordScreen } from './screen.mjs';
 
 const PAGE = 'app://hollowmere/index.html';
 
@@ -226,6 +227,25 @@ test('the window opens at 1000 × 700 and stops at 880 × 700 when shrunk', asyn
       expected,
     );
   }
+});
+
+test('the window starts on the page\'s cardboard, never white, until the page paints', async (t) => {
+  const realm = await startRealm(t);
+  const display = await startDisplay(t);
+  const recording = await recordScreen(display);
+  const { driver } = await openWindow(t, { realm, env: { DISPLAY: display } });
+  await untilIdle(driver);
+  const frames = await recording.stop();
+  const hex = await driver.executeScript(() => getComputedStyle(document.documentElement).getPropertyValue('--cardboard').trim());
+  const cardboard = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+  const shown = frames.filter((frame) => frame.kind !== 'empty');
+  const timeline = frames.map((frame) => `${frame.ms.toFixed(0)} ms ${frame.kind} ${frame.colour}`).join('\n');
+  assert.ok(shown.length > 0, `no frame showed the window:\n${timeline}`);
+  assert.ok(shown.every((frame) => frame.kind === 'painted'), `a white window was on screen:\n${timeline}`);
+  // Before the page's own frames (the paper sheets, as at the end) only the cardboard shows.
+  const page = shown.at(-1).colour.join();
+  const beforePage = shown.slice(0, shown.findIndex((frame) => frame.colour.join() === page));
+  for (const frame of beforePage) assert.deepEqual(frame.colour, cardboard, `before the page:\n${timeline}`);
 });
 
 // The top-level windows on the display, as xwininfo names them: title -> {width, height, x, y}.
