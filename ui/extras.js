@@ -168,18 +168,23 @@ function drawNotes(reveal) {
     const shown = row.note.textContent !== '' && (row.id === focused || passed.has(row.id));
     if (row.note.hidden === shown) show(row.note, shown);
   }
-  if (reveal && rows.has(focused)) revealRow(rows.get(focused));
+  if (reveal && rows.has(focused)) revealRow(rows.get(focused), true);
 }
 
 // Scrolls the list, and only the list, so that the whole row is in its view (its top first when
-// it is taller than the view). The rail is fitted first, so the view is its final one.
-function revealRow(row) {
+// it is taller than the view), with the room of its box's focus ring around it when `ring`. The
+// rail is fitted first, so the view is its final one.
+function revealRow(row, ring = false) {
   fitRail();
   const list = el['extras-list'];
   const view = list.getBoundingClientRect();
   const box = row.node.getBoundingClientRect();
-  if (box.top < view.top) list.scrollTop -= view.top - box.top;
-  else if (box.bottom > view.bottom) list.scrollTop += Math.min(box.bottom - view.bottom, box.top - view.top);
+  // the list's padding is the room the focus ring takes outside the row
+  const room = ring ? parseFloat(getComputedStyle(list).paddingTop) || 0 : 0;
+  const top = box.top - room;
+  const bottom = box.bottom + room;
+  if (top < view.top) list.scrollTop -= view.top - top;
+  else if (bottom > view.bottom) list.scrollTop += Math.min(bottom - view.bottom, top - view.top);
 }
 
 // The row of the running or last run improvement shows its meter; the folded block says what runs.
