@@ -108,7 +108,9 @@ function drawClientState(st, view) {
   if (view.note !== null) showError(view.note);
   if (view.meter === 'hide') {
     if (notice) showNotice(notice);
-    else hideMeter();
+    // where a press of the action button starts a download, the meter keeps its room: the
+    // press shows it at once, and nothing in the rail moves
+    else hideMeter({ keepRoom: view.action === 'download' });
   } else if (view.meter === 'resume' && el.meter.hidden) {
     const disk = fmt.pausedOnDisk(st);
     showMeter({ fraction: disk.fraction, line: disk.line, track: disk.fraction !== null });
@@ -153,12 +155,14 @@ async function download() {
       setLine(fmt.words.answers.download.paused);
     } else if (Bridge.isAuth(e)) {
       const account = status?.username ?? '';
+      // after the next login the meter shows what is on disk, not what this run last said
+      hideMeter();
       showLoginError(await endSession(Bridge.textOf(e)));
       keepAccount(account);
       loggedOut = true;
     } else {
       lastRun = 'error';
-      hideMeter();
+      hideMeter({ keepRoom: true }); // for «Повторить»
       showError(Bridge.textOf(e));
     }
   }

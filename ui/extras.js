@@ -4,7 +4,7 @@ import * as Bridge from './bridge.js';
 import { el, setText, show } from './dom.js';
 import { folds, syncSummary } from './folds.js';
 import * as fmt from './format.js';
-import { clearOutcome, showError, showMeter, showNotice } from './meter.js';
+import { clearOutcome, hideMeter, showError, showMeter, showNotice } from './meter.js';
 import { status } from './status.js';
 
 const EXTRA_BUSY_AFTER_MS = 400;
@@ -95,7 +95,11 @@ async function switchExtra(item, on) {
     answer = Bridge.isPaused(e) ? { paused: true } : { error: Bridge.textOf(e) };
   }
   const outcome = fmt.extraOutcome(title, on, answer);
-  if (outcome.error) showError(outcome.error);
+  if (outcome.error) {
+    // the client's state is drawn on the meter again, not this switch's first line
+    hideMeter();
+    showError(outcome.error);
+  }
   running = false;
   clearTimeout(timer);
   await refresh();

@@ -31,8 +31,15 @@ export function showMeter({ fraction = null, line = null, done = false, track = 
   el.meter.toggleAttribute('data-done', done);
 }
 
-export function hideMeter() {
+// Hidden; with keepRoom its place stays in the layout, empty and one line high, so that showing
+// it again moves nothing (the press of the download button shows it at once).
+export function hideMeter({ keepRoom = false } = {}) {
   show(el.meter, false);
+  el.meter.toggleAttribute('data-room', keepRoom);
+  if (keepRoom) {
+    show(el.track, true);
+    setText(el.status, '');
+  }
 }
 
 // The outcome of a finished run on the full meter. It stays there, through
