@@ -170,7 +170,7 @@ test('the press of «Скачать клиент» shows the meter and the first
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
   await p.untilRest();
-  assert.equal(await inkIn(driver, 'meter'), 0, 'the meter\'s room is empty sheet before the press');
+  const before = await inkIn(driver, 'meter');
   await p.recordFrames('action');
   await p.press('action');
   const ink = await inkIn(driver, 'meter');
@@ -190,6 +190,7 @@ test('the press of «Скачать клиент» shows the meter and the first
     assert.equal(f.logo, first.logo, `the logo moved at «${f.line}»`);
     assert.deepEqual([f.heads, f.open], [first.heads, first.open], `a fold moved at «${f.line}»`);
   }
+  assert.equal(before, 0, 'the meter\'s room was empty sheet before the press');
 });
 
 test('after a refused run and a new login the meter shows what is on disk, not the run\'s first line', async (t) => {
