@@ -5,7 +5,7 @@
 import * as Bridge from './bridge.js';
 import { el, setText, setVerb, show } from './dom.js';
 import { loadExtras, setExtrasDisabled } from './extras.js';
-import { applyLoginRule, fitRail } from './folds.js';
+import { applyLoginRule, fitRail, fitRailNow } from './folds.js';
 import * as fmt from './format.js';
 import { keepAccount, showLoginError } from './login.js';
 import {
@@ -108,9 +108,7 @@ function drawClientState(st, view) {
   if (view.note !== null) showError(view.note);
   if (view.meter === 'hide') {
     if (notice) showNotice(notice);
-    // where a press of the action button starts a download, the meter keeps its room: the
-    // press shows it at once, and nothing in the rail moves
-    else hideMeter({ keepRoom: view.action === 'download' });
+    else hideMeter();
   } else if (view.meter === 'resume' && el.meter.hidden) {
     const disk = fmt.pausedOnDisk(st);
     showMeter({ fraction: disk.fraction, line: disk.line, track: disk.fraction !== null });
@@ -142,6 +140,8 @@ async function download() {
   clearOutcome();
   lastRun = '';
   showMeter({ line: fmt.words.progress.manifest });
+  // the press shows in the next frame, the rail already fitted around the meter
+  fitRailNow();
   const run = Bridge.call('download');
   await refresh();
   let loggedOut = false;
@@ -162,7 +162,7 @@ async function download() {
       loggedOut = true;
     } else {
       lastRun = 'error';
-      hideMeter({ keepRoom: true }); // for «Повторить»
+      hideMeter();
       showError(Bridge.textOf(e));
     }
   }

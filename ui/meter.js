@@ -31,15 +31,8 @@ export function showMeter({ fraction = null, line = null, done = false, track = 
   el.meter.toggleAttribute('data-done', done);
 }
 
-// Hidden; with keepRoom its place stays in the layout, empty and one line high, so that showing
-// it again moves nothing (the press of the download button shows it at once).
-export function hideMeter({ keepRoom = false } = {}) {
+export function hideMeter() {
   show(el.meter, false);
-  el.meter.toggleAttribute('data-room', keepRoom);
-  if (keepRoom) {
-    show(el.track, true);
-    setText(el.status, '');
-  }
 }
 
 // The outcome of a finished run on the full meter. It stays there, through

@@ -161,7 +161,7 @@ test('a transfer cut by the server says so in the line while it waits, the meter
   }
 });
 
-test('the press of «Скачать клиент» shows the meter and the first step at once, and nothing in the rail moves', async (t) => {
+test('the press of «Скачать клиент» shows the meter and the first step at once, the rail fitted around it from that frame on', async (t) => {
   const realm = await startRealm(t);
   // the manifest is held: nothing the realm answers can have drawn what the press shows
   await realmCli(realm, 'fault', '--path', '/api/launcher/manifest', '--stall-before-answer-ms', '6000', '--times', '1');
@@ -170,7 +170,7 @@ test('the press of «Скачать клиент» shows the meter and the first
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
   await p.untilRest();
-  const before = await inkIn(driver, 'meter');
+  assert.equal(await p.shown('meter'), false);
   await p.recordFrames('action');
   await p.press('action');
   const ink = await inkIn(driver, 'meter');
@@ -190,7 +190,6 @@ test('the press of «Скачать клиент» shows the meter and the first
     assert.equal(f.logo, first.logo, `the logo moved at «${f.line}»`);
     assert.deepEqual([f.heads, f.open], [first.heads, first.open], `a fold moved at «${f.line}»`);
   }
-  assert.equal(before, 0, 'the meter\'s room was empty sheet before the press');
 });
 
 test('after a refused run and a new login the meter shows what is on disk, not the run\'s first line', async (t) => {
