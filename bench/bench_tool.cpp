@@ -147,6 +147,7 @@ int paced(const std::string& origin, const std::string& ca, const std::string& d
              .cancel = stop,
              .abandon = nullptr,
              .sink = [&bytes](std::uint64_t n, bool fresh) { bytes += fresh ? n : 0; },
+             .read_back = {},
              .restart = {},
              .pacer = &setup.context.state.pacer,
              .pace_bytes_per_second = 10'000'000,

@@ -2,8 +2,9 @@
 // showing bench/trivial_page.html), each started the same way through WebKitWebDriver on the
 // same display, in interleaved runs. Per run: time from start to the realm line and news on
 // screen (in the page and drawn), then, once every animation has ended, PSS of the window's
-// processes and idle CPU, then CPU while the meter moves on a paced download (the launcher) or on
-// the same pace of events (the yardstick). CPU counts the window's processes and the X server.
+// processes and idle CPU, then the press of the main button (to the first frame showing its meter)
+// and CPU while the meter moves on a paced download (the launcher) or on the same pace of events
+// (the yardstick). CPU counts the window's processes and the X server.
 // Prints medians and ratios against the yardstick. The dev realm's client is large enough that
 // each progress event moves the meter by less than a hundredth, as on the real 16 GB client.
 // Then, in runs of their own (capturing the screen costs CPU), the time from start to the
@@ -89,6 +90,32 @@ const settled = (driver) =>
     document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().endTime === Infinity),
   );
 
+// The main button's answer: milliseconds from its press (the click event's time) to the end of the first
+// frame that shows the meter with a line, that is, to the next frame's start, once the frame
+// holding the change was drawn and handed to the screen.
+async function pressToFirstChange(driver, id) {
+  await driver.executeScript((button) => {
+    delete window.pressAnswered;
+    document.getElementById(button).addEventListener(
+      'click',
+      (event) => {
+        const pressed = event.timeStamp;
+        const meter = document.getElementById('meter');
+        const shown = () => !meter.hidden && getComputedStyle(meter).visibility === 'visible' && document.getElementById('status').textContent !== '';
+        const frame = () => {
+          if (!shown()) requestAnimationFrame(frame);
+          else requestAnimationFrame(() => (window.pressAnswered = performance.now() - pressed));
+        };
+        requestAnimationFrame(frame);
+      },
+      { capture: true, once: true },
+    );
+  }, id);
+  await driver.findElement(By.id(id)).click();
+  await until(driver, 'the press to show', () => window.pressAnswered !== undefined);
+  return driver.executeScript(() => window.pressAnswered);
+}
+
 const contentShown = (lines) => {
   const realm = document.getElementById('realm-title')?.textContent;
   const news = document.getElementById('news')?.textContent ?? '';
@@ -108,8 +135,9 @@ const kinds = {
     await driver.findElement(By.id('login-btn')).click();
     await until(driver, 'the download button', () => document.getElementById('action-verb')?.textContent.startsWith('Скачать'));
     const startDownload = async () => {
-      await driver.findElement(By.id('action')).click();
+      const pressMs = await pressToFirstChange(driver, 'action');
       await until(driver, 'the download to run', () => document.getElementById('action-verb')?.textContent === 'Пауза');
+      return pressMs;
     };
     return { driver, webdriver, startMs, startDownload };
   },
@@ -119,7 +147,7 @@ const kinds = {
     await until(driver, 'the realm line and news', contentShown, REALM_LINES);
     await drawn(driver);
     const startMs = performance.now() - started;
-    const startDownload = () => driver.executeScript(() => window.startMeter());
+    const startDownload = () => pressToFirstChange(driver, 'start');
     return { driver, webdriver, startMs, startDownload };
   },
 };
@@ -132,12 +160,12 @@ async function measure(kind, realm, index) {
     await sleep(SETTLE_MS);
     const { pss, uss } = await memoryMb(webdriver);
     const idle = await cpuShare(webdriver, IDLE_S);
-    await startDownload();
+    const pressMs = await startDownload();
     await settled(driver);
     await sleep(2000);
     const busy = await cpuShare(webdriver, BUSY_S);
     await driver.quit();
-    return { startMs, pss, uss, idle, busy };
+    return { startMs, pss, uss, idle, busy, pressMs };
   } finally {
     await end();
   }
@@ -189,7 +217,7 @@ try {
     for (const kind of i % 2 === 0 ? ['launcher', 'trivial'] : ['trivial', 'launcher']) {
       const r = await measure(kind, realm, i);
       results[kind].push(r);
-      console.log(`   run ${i + 1} ${kind.padEnd(8)} start ${(r.startMs / 1000).toFixed(2)} s, PSS ${r.pss.toFixed(0)} MB, USS ${r.uss.toFixed(0)} MB, idle ${(r.idle * 100).toFixed(1)} %, download ${(r.busy * 100).toFixed(0)} %`);
+      console.log(`   run ${i + 1} ${kind.padEnd(8)} start ${(r.startMs / 1000).toFixed(2)} s, press ${r.pressMs.toFixed(0)} ms, PSS ${r.pss.toFixed(0)} MB, USS ${r.uss.toFixed(0)} MB, idle ${(r.idle * 100).toFixed(1)} %, download ${(r.busy * 100).toFixed(0)} %`);
     }
   }
   const stat = (kind, key) => median(results[kind].map((r) => r[key]));
@@ -203,6 +231,7 @@ try {
   console.log(`medians of ${RUNS}:`);
   line('CPU during a paced download', 'busy', pct, '1.2');
   line('time to the realm line and news', 'startMs', (ms) => `${(ms / 1000).toFixed(2)} s`, '1.5');
+  line('main button, press to its first visible change', 'pressMs', (ms) => `${ms.toFixed(0)} ms`);
   line('PSS', 'pss', (mb) => `${mb.toFixed(0)} MB`, '1.3');
   line('USS (for reference: PSS moves with what else shares the libraries)', 'uss', (mb) => `${mb.toFixed(0)} MB`);
   console.log(`idle CPU: launcher ${pct(stat('launcher', 'idle'))}, trivial ${pct(stat('trivial', 'idle'))} (target launcher <= 1 % of a core)`);

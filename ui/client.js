@@ -5,7 +5,7 @@
 import * as Bridge from './bridge.js';
 import { el, handFocus, setText, setVerb, show } from './dom.js';
 import { drawExtras, loadExtras, switching } from './extras.js';
-import { applyLoginRule, fitRail } from './folds.js';
+import { applyLoginRule, fitRail, fitRailNow } from './folds.js';
 import * as fmt from './format.js';
 import { focusLogin, keepAccount, showLoginError } from './login.js';
 import {
@@ -171,6 +171,8 @@ async function download() {
   clearOutcome();
   lastRun = '';
   showMeter({ line: fmt.words.progress.manifest });
+  // the press shows in the next frame, the rail already fitted around the meter
+  fitRailNow();
   const run = Bridge.call('download');
   await refresh();
   let loggedOut = false;
@@ -184,6 +186,8 @@ async function download() {
       setLine(fmt.words.answers.download.paused);
     } else if (Bridge.isAuth(e)) {
       const account = status?.username ?? '';
+      // after the next login the meter shows what is on disk, not what this run last said
+      hideMeter();
       showLoginError(await endSession(Bridge.textOf(e)));
       keepAccount(account);
       loggedOut = true;

@@ -203,6 +203,18 @@ export function fitRail() {
   railObserver?.takeRecords();
 }
 
+// Fits the rail at once, shutting what does not fit without moving it: for what a press shows,
+// which the next frame paints with nothing overflowing and no fold on its way. Behind a fold the
+// player set moving, it waits as fitRail does.
+export function fitRailNow() {
+  if (settling || !el.rail || Object.values(folds).some(isAnimating)) {
+    queueFit();
+    return;
+  }
+  fitStep(false);
+  railObserver?.takeRecords();
+}
+
 function fitStep(animate) {
   const extras = folds.extras;
   const list = el['extras-list'];

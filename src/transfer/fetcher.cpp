@@ -237,6 +237,9 @@ Result<void> fetch_file(const FetchJob& job) {
   if (!offset) {
     return forward(std::move(offset));
   }
+  if (job.read_back) {
+    job.read_back();
+  }
   if (*offset < job.item.size) {
     auto transferred = Transfer(job, digest, *offset).run();
     if (!transferred) {

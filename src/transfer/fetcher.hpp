@@ -39,6 +39,9 @@ struct FetchJob {
   // Set when the caller gives up on this transfer (another file failed): it stops like a pause.
   const std::atomic<bool>* abandon = nullptr;
   FetchSink sink;
+  // The ".part" file has been read back: every byte it holds went to `sink` (none when it was
+  // missing, or longer than the file and deleted). Before the request.
+  std::function<void()> read_back;
   // The server ignored the range: the bytes counted from the ".part" file are gone.
   std::function<void()> restart;
   Pacer* pacer = nullptr;                   // the process's shared pace; none is unpaced

@@ -32,8 +32,9 @@ ProgressTracker::ProgressTracker(Emit emit, std::chrono::milliseconds interval, 
 
 void ProgressTracker::report(const std::string& path, std::uint64_t bytes, bool fresh) {
   std::lock_guard lock(mutex_);
-  per_file_[path] += bytes;
-  per_file_sum_ += bytes;
+  FileCount count = per_file_[path];
+  count.reported += bytes;
+  change(path, count);
   Clock::time_point now = now_();
   if (fresh) {
     sample(bytes, now);
@@ -61,28 +62,34 @@ void ProgressTracker::sample(std::uint64_t bytes, Clock::time_point now) {
 
 void ProgressTracker::finish_file(const std::string& path, std::uint64_t size) {
   std::lock_guard lock(mutex_);
-  set_count(path, 0);
+  change(path, {});
   per_file_.erase(path);
   base_ += size;
 }
 
 void ProgressTracker::restart_file(const std::string& path) {
   std::lock_guard lock(mutex_);
-  set_count(path, 0);
+  change(path, {});
 }
 
 void ProgressTracker::retrying(const std::string& path) {
   std::lock_guard lock(mutex_);
-  set_count(path, 0);
+  // The next attempt reads the ".part" back from its start and reports it again.
+  change(path, {.reported = 0, .kept = per_file_[path].counted()});
   sample_start_.reset();
   speed_ = 0;
   throttle_.sent(now_());
   emit_({true, base_ + per_file_sum_, total_, path, 0, true});
 }
 
-void ProgressTracker::set_count(const std::string& path, std::uint64_t count) {
-  std::uint64_t& current = per_file_[path];
-  per_file_sum_ = per_file_sum_ - current + count;
+void ProgressTracker::read_back(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  change(path, {.reported = per_file_[path].reported, .kept = 0});
+}
+
+void ProgressTracker::change(const std::string& path, FileCount count) {
+  FileCount& current = per_file_[path];
+  per_file_sum_ = per_file_sum_ - current.counted() + count.counted();
   current = count;
 }
 

@@ -127,6 +127,7 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
       .abandon = &abandon_.flag(),
       .sink = [this, &item](std::uint64_t bytes,
                             bool fresh) { tracker_.report(item.name, bytes, fresh); },
+      .read_back = [this, &item] { tracker_.read_back(item.name); },
       .restart = [this, &item] { tracker_.restart_file(item.name); },
       .pacer = &context_.state.pacer,
       .pace_bytes_per_second = context_.tunables.pace_bytes_per_second,
@@ -150,13 +151,13 @@ Result<void> TransferPass::fetch_with_retries(HttpClient& http, const TransferIt
     if (damaged) {
       std::error_code ignored;
       fs::remove(item.part, ignored);
+      tracker_.restart_file(item.name);  // its bytes are gone and come again
     }
     if (damaged && policy_.refetch_damaged_at_once) {
       if (failures > 0) {
         return fetched;
       }
       failures = 1;
-      tracker_.restart_file(item.name);
       continue;
     }
     ++failures;

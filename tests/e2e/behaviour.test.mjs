@@ -11,7 +11,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
 import { BUILD, checkAccessibility, freshDir, invoke, openWindow, screenshot, startRealm } from './harness.mjs';
-import { logIn, pageOf } from './page-view.mjs';
+import { inkIn, logIn, pageOf, paintedBar } from './page-view.mjs';
 
 const REALM_TOOL = path.join(BUILD, 'tools/realm/hollowmere-realm');
 // The figures alone until a speed is measured, then the speed and the time left.
@@ -130,22 +130,91 @@ test('download: progress, pause, the on-disk fraction after a restart, resume to
   await assertOutcomeStays(p, DONE, 'after the check');
 });
 
-test('a transfer cut by the server says so in the line while it waits, then goes on to the end', async (t) => {
+test('a transfer cut by the server says so in the line while it waits, the meter keeping what is on disk, then goes on to the end', async (t) => {
   const realm = await startRealm(t, { clientSize: 120_000_000 });
   const manifest = JSON.parse(await readFile(path.join(realm.dir, 'manifest.json'), 'utf8'));
   const biggest = manifest.files.reduce((a, b) => (b.size > a.size ? b : a));
+  // cut once, then twice refused: the file waits 2 s and 4 s with its 3 MB in its .part file
   await realmCli(realm, 'fault', '--path', `/client/${biggest.path}`, '--cut-after', '3000000', '--times', '1');
+  await realmCli(realm, 'fault', '--path', `/client/${biggest.path}`, '--status', '503', '--times', '2');
   const { driver } = await openWindow(t, { realm });
   const p = pageOf(driver);
   await logIn(p);
   await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
   await p.recordLines();
+  await p.recordFrames();
   await p.press('action');
   await p.untilText('status', DONE, 120000);
   const retry = (await p.seenLines()).find((line) => / · связь прервалась, пробую ещё раз…$/.test(line.text));
   assert.ok(retry, 'the retry was told');
   assert.match(retry.text, /^\d+,\d из \d+,\d ГБ · /);
   assert.equal(retry.shown, true, 'the retry line was on screen');
+
+  // from the first transfer on, no painted frame shows the bar shorter than an earlier one
+  const frames = (await p.framesPainted()).filter((f) => f.meter);
+  const from = frames.findIndex((f) => DOWNLOAD_LINE.test(f.line));
+  assert.ok(from >= 0, 'a transfer line was painted');
+  const waiting = frames.filter((f) => / · связь прервалась/.test(f.line));
+  assert.ok(waiting.length > 0 && waiting.every((f) => f.bar > 0), 'the bar keeps what is on disk while the file waits');
+  for (let i = from + 1; i < frames.length; i += 1) {
+    assert.ok(frames[i].bar >= frames[i - 1].bar - 1e-4, `the bar fell from ${frames[i - 1].bar} («${frames[i - 1].line}») to ${frames[i].bar} («${frames[i].line}»)`);
+  }
+});
+
+test('the press of «Скачать клиент» shows the meter and the first step at once, the rail fitted around it from that frame on', async (t) => {
+  const realm = await startRealm(t);
+  // the manifest is held: nothing the realm answers can have drawn what the press shows
+  await realmCli(realm, 'fault', '--path', '/api/launcher/manifest', '--stall-before-answer-ms', '6000', '--times', '1');
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.untilRest();
+  assert.equal(await p.shown('meter'), false);
+  await p.recordFrames('action');
+  await p.press('action');
+  const ink = await inkIn(driver, 'meter');
+  const [first] = await p.framesPainted();
+  assert.equal(first.meter, true, `the first frame after the press shows the meter: ${JSON.stringify((await p.framesPainted()).slice(0, 3))}`);
+  assert.equal(first.line, 'Получаю список файлов…');
+  assert.ok(ink > 0.05, `the meter is on screen while the manifest is held (ink ${ink})`);
+  const held = (await p.framesPainted()).at(-1);
+  assert.equal(held.line, 'Получаю список файлов…', 'the screenshot was taken while the manifest was held');
+  assert.doesNotMatch(held.phases, /download|resume/);
+
+  await p.untilText('status', DONE, 60000);
+  await p.untilRest();
+  const frames = await p.framesPainted();
+  for (const f of frames) {
+    assert.ok(f.overflow <= 1, `the rail overflowed by ${f.overflow} px at «${f.line}»`);
+    assert.equal(f.logo, first.logo, `the logo moved at «${f.line}»`);
+    assert.deepEqual([f.heads, f.open], [first.heads, first.open], `a fold moved at «${f.line}»`);
+  }
+});
+
+test('after a refused run and a new login the meter shows what is on disk, not the run\'s first line', async (t) => {
+  const realm = await startRealm(t, { clientSize: 120_000_000 });
+  const { driver } = await openWindow(t, { realm });
+  const p = pageOf(driver);
+  await logIn(p);
+  await p.untilText('action-verb', 'Скачать клиент · 16,2 ГБ');
+  await p.press('action');
+  await p.untilText('status', /Мбит\/с/);
+  await p.press('action');
+  await p.untilText('action-verb', 'Продолжить загрузку');
+
+  // the realm forgot the session: the next run is refused at its first request
+  await realmCli(realm, 'revoke');
+  await p.press('action');
+  await p.untilText('login-error', 'Сессия устарела, войдите снова.');
+  await logIn(p);
+  await p.untilText('action-verb', 'Продолжить загрузку');
+  await p.untilRest();
+  const line = await p.byId('status');
+  assert.equal(await line.isDisplayed(), true);
+  assert.match(await line.getText(), /^Пауза: скачано \d+,\d из \d+,\d ГБ\. Загрузка продолжится с того же места\.$/);
+  const bar = await paintedBar(driver);
+  assert.ok(bar > 0 && bar < 1, `the bar shows the bytes on disk (${bar} of the track painted)`);
 });
 
 test('too little disk space names what has to be freed', async (t) => {

@@ -2,6 +2,7 @@
 // states by element id, waiting for them, pressing controls, and logging in.
 import { By } from 'selenium-webdriver';
 import { untilIdle } from './harness.mjs';
+import { decodePng } from './png.mjs';
 
 const WAIT = 20000;
 
@@ -63,11 +64,74 @@ export function pageOf(driver) {
       new MutationObserver(() => window.seenLines.push({ text: line.textContent, shown: line.getClientRects().length > 0 }))
         .observe(line, { childList: true, characterData: true, subtree: true });`);
   const seenLines = () => js('return window.seenLines');
+  // From now on, what every painted frame shows (read at the frame, as it is drawn): the meter
+  // (shown, the fraction its bar is drawn at and its line), the rail's overflow, where the logo and the fold
+  // headings sit and which folds are open, and the progress phases that had arrived by then.
+  // With `pressOf` set, the recording starts at that control's press instead, in the same task.
+  const recordFrames = (pressOf = null) =>
+    js(`const pressOf = arguments[0];
+      window.framesPainted = [];
+      const seen = [];
+      window.hollowmere.on('progress', (ev) => seen.push(ev.phase));
+      const byId = (id) => document.getElementById(id);
+      const frame = () => {
+        const meter = byId('meter');
+        const rail = document.querySelector('.rail');
+        window.framesPainted.push({
+          meter: !meter.hidden && getComputedStyle(meter).visibility === 'visible',
+          bar: Number(byId('bar').dataset.fraction ?? 0),
+          line: byId('status').textContent,
+          overflow: rail.scrollHeight - rail.clientHeight,
+          logo: document.querySelector('.rail__logo').getBoundingClientRect().top,
+          heads: ['realm-toggle', 'client-toggle', 'extras-toggle'].map((id) => Math.round(byId(id).getBoundingClientRect().top)),
+          open: ['realm', 'client', 'extras'].filter((id) => byId(id).hasAttribute('data-open')).join(),
+          phases: seen.join(),
+        });
+        requestAnimationFrame(frame);
+      };
+      if (pressOf) byId(pressOf).addEventListener('click', () => requestAnimationFrame(frame), { capture: true, once: true });
+      else requestAnimationFrame(frame);`, pressOf);
+  const framesPainted = () => js('return window.framesPainted');
   // Runs `body` in the page with the exports of the page module `name` as `m`, resolving with what
   // it returns. import() hands over the very module the page runs, as it does in the inspector.
   const inModule = (name, body) => js(`return import(arguments[0]).then((m) => { ${body} });`, `./${name}`);
   const untilRest = () => untilIdle(driver);
-  return { js, untilRest, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, pressOn, recordLines, seenLines, inModule };
+  return { js, untilRest, byId, text, shown, attr, until, untilText, untilShown, barFraction, isOpen, press, pressOn, recordLines, seenLines, recordFrames, framesPainted, inModule };
+}
+
+// The share of an element's box that is drawn darker than its lightest pixels, in a screenshot
+// taken now: 0 for an empty stretch of sheet, more where a track or text is on screen.
+export async function inkIn(driver, id) {
+  const shot = decodePng(await driver.takeScreenshot());
+  const box = await driver.executeScript((name) => {
+    const r = document.getElementById(name).getBoundingClientRect();
+    return { x: Math.round(r.left), y: Math.round(r.top), w: Math.round(r.width), h: Math.round(r.height) };
+  }, id);
+  const light = [];
+  for (let y = box.y; y < box.y + box.h; y += 1) {
+    for (let x = box.x; x < box.x + box.w; x += 1) {
+      const [r, g, b] = shot.at(x, y);
+      light.push((r + g + b) / 3);
+    }
+  }
+  const lightest = Math.max(...light);
+  return light.filter((l) => l < lightest - 12).length / light.length;
+}
+
+// The meter's bar as painted in a screenshot taken now: the share of its track's middle row
+// drawn in the bar's dark ink.
+export async function paintedBar(driver) {
+  const shot = decodePng(await driver.takeScreenshot());
+  const track = await driver.executeScript(() => {
+    const r = document.getElementById('bar').parentElement.getBoundingClientRect();
+    return { x: Math.round(r.left), y: Math.round(r.top + r.height / 2), w: Math.round(r.width) };
+  });
+  let dark = 0;
+  for (let x = track.x; x < track.x + track.w; x += 1) {
+    const [r, g, b] = shot.at(x, track.y);
+    if ((r + g + b) / 3 < 100) dark += 1;
+  }
+  return dark / track.w;
 }
 
 export async function logIn(p, username = 'demo', password = 'demo') {

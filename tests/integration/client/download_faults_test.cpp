@@ -86,6 +86,7 @@ TEST_F(DownloadTest, FetcherToldADamagedPartFileByItsCodeWithoutARequest) {
                              .cancel = pause,
                              .abandon = nullptr,
                              .sink = [](std::uint64_t, bool) {},
+                             .read_back = {},
                              .restart = {}});
   ASSERT_FALSE(fetched);
   EXPECT_EQ(fetched.error().code, ErrorCode::kHash);

@@ -42,6 +42,7 @@ TEST_F(FetchStopTest, PauseOrAbandonEndsAStalledTransfer) {
                        .cancel = pause,
                        .abandon = &abandon,
                        .sink = [](std::uint64_t, bool) {},
+                       .read_back = {},
                        .restart = {}};
     std::filesystem::create_directories(client() / "Data");
     auto fetched = std::async(std::launch::async, [&job] { return fetch_file(job); });

@@ -127,6 +127,7 @@ class NginxFetch : public ::testing::Test {
                                after_fresh();
                              }
                            },
+                       .read_back = {},
                        .restart = {},
                        .pacer = nullptr,
                        .pace_bytes_per_second = 0});

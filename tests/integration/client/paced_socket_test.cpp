@@ -66,6 +66,7 @@ TEST_F(PacedSocketTest, TheReceiveBufferHoldsASixteenthOfASecondOfTheTransfersSh
                                seen = receive_buffer_towards(port);
                              }
                            },
+                       .read_back = {},
                        .restart = {},
                        .pacer = &pacer,
                        .pace_bytes_per_second = c.pace,

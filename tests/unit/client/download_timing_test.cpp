@@ -1,6 +1,6 @@
 // The engine's time-driven parts on injected clocks: the shared transfer pace, the progress
 // events (at most one per 0.5 s for the whole run, the speed over a second of data, a retry told
-// at once), and the abandon signal waking a wait.
+// at once and keeping what is on disk), and the abandon signal waking a wait.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -106,7 +106,7 @@ TEST_F(ProgressTrackerTest, ResumePhaseAndFinishedOrRestartedFiles) {
   EXPECT_EQ(sent[0]["done"], 1'000 + 400 + 50);
 }
 
-TEST_F(ProgressTrackerTest, ARetrySaysSoAtOnceAndForgetsTheSpeed) {
+TEST_F(ProgressTrackerTest, ARetrySaysSoAtOnceKeepsWhatIsOnDiskAndForgetsTheSpeed) {
   tracker_.report("big", 100, true);
   now_ += 1500ms;
   tracker_.report("big", 3000, true);
@@ -115,21 +115,55 @@ TEST_F(ProgressTrackerTest, ARetrySaysSoAtOnceAndForgetsTheSpeed) {
   now_ += 100ms;  // sooner than the interval: a retry is told at once
   tracker_.retrying("big");
   now_ += 500ms;
-  tracker_.report("big", 700, true);  // the new attempt's first bytes
+  tracker_.report("big", 3100, false);  // the next attempt reads its .part back
+  tracker_.read_back("big");
+  now_ += 500ms;
+  tracker_.report("big", 700, true);  // and goes on from there
   const auto sent = payloads();
-  ASSERT_EQ(sent.size(), 3U);
+  ASSERT_EQ(sent.size(), 4U);
   EXPECT_EQ(sent[1], (Json{{"phase", "download"},
-                           {"done", 1000},
+                           {"done", 4100},
                            {"total", 10'000},
                            {"file", "big"},
                            {"speed", 0},
                            {"retry", true}}))
-      << "the file counts from zero again";
+      << "the .part keeps the bytes: they stay counted while the file waits";
+  EXPECT_EQ(sent[2]["phase"], "resume");
+  EXPECT_EQ(sent[2]["done"], 4100) << "reading the .part back counts none of it twice";
   EXPECT_EQ(
-      sent[2],
+      sent[3],
       (Json{
-          {"phase", "download"}, {"done", 1700}, {"total", 10'000}, {"file", "big"}, {"speed", 0}}))
+          {"phase", "download"}, {"done", 4800}, {"total", 10'000}, {"file", "big"}, {"speed", 0}}))
       << "no speed until a new second of data; no retry member once bytes flow";
+}
+
+// After a retry the .part is read back: until then what it held counts; then what it holds now.
+TEST_F(ProgressTrackerTest, AfterARetryTheFileCountsWhatItsPartHolds) {
+  struct Case {
+    const char* name;
+    std::uint64_t read_back;  // bytes the next attempt finds in the .part
+    bool finished;            // whether it has read all of it yet
+    std::uint64_t done;
+  };
+  const Case cases[] = {
+      {"halfway through the read-back", 1'000, false, 1'000 + 3'000},
+      {"the .part read back whole", 3'000, true, 1'000 + 3'000},
+      {"a .part cut short meanwhile", 1'000, true, 1'000 + 1'000},
+      {"a .part gone meanwhile", 0, true, 1'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.name;
+    tracker_.report(file, 3'000, true);
+    tracker_.retrying(file);
+    tracker_.report(file, c.read_back, false);
+    if (c.finished) {
+      tracker_.read_back(file);
+    }
+    tracker_.retrying(file);  // told at once, with the count as it stands
+    EXPECT_EQ(payloads().back()["done"], c.done);
+    tracker_.finish_file(file, 0);  // out of the next case's way
+  }
 }
 
 TEST(AbandonSignal, WakesAWaitAtOnce) {
