@@ -80,7 +80,8 @@ test('chromium: an improvement switched on', async (t) => {
   await p.until('the box to take a click', async () => (await box()).isEnabled());
   assert.equal(await (await box()).isSelected(), false);
   await p.pressOn(`the box of ${ICONS.id}`, box);
-  await p.untilText('status', `«${ICONS.title}» стоит. Видно со следующего входа в игру.`);
+  // the outcome is drawn under the improvement's own row
+  await p.untilText(`extra-line-${ICONS.id}`, `«${ICONS.title}» стоит. Видно со следующего входа в игру.`);
   await p.untilRest();
   assert.equal(await (await box()).isSelected(), true);
   const seen = await p.js('return window.seenExtra');
