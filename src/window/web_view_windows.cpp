@@ -156,7 +156,7 @@ void keep_on_page(HWND window, ICoreWebView2* view, const WebWindowSetup& setup)
 // Everything but the site's name and the first navigation.
 Result<void> prepare_page(HWND window, const WebWindowSetup& setup, PageView& page) {
   if (auto colored = page.controller.as<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2)) {
-    colored->put_DefaultBackgroundColor(kPageBackground);
+    colored->put_DefaultBackgroundColor(kViewBackground);
   }
   RECT bounds{};
   ::GetClientRect(window, &bounds);

@@ -14,12 +14,13 @@
 #include "base/result.hpp"
 #include "window/com_windows.hpp"
 #include "window/web_window_windows.hpp"
+#include "window/window_frame.hpp"
 
 namespace hm::window {
 
-// The window's and the view's background while the page is not drawn yet: the page's own
-// (app.css: --cardboard, under the body's map), so the start never flashes another colour.
-inline constexpr COREWEBVIEW2_COLOR kPageBackground{255, 0xd3, 0xcd, 0xc1};
+// The view's background while the page is not drawn yet: the page's own (window_frame.hpp).
+inline constexpr COREWEBVIEW2_COLOR kViewBackground{255, kPageBackground.red, kPageBackground.green,
+                                                    kPageBackground.blue};
 
 struct PageView {
   ComPtr<ICoreWebView2Environment> environment;

@@ -11,16 +11,13 @@
 #include "base/build_identity.hpp"
 #include "base/windows_text.hpp"
 #include "window/web_view_windows.hpp"
+#include "window/window_frame.hpp"
 #include "window/window_thread_windows.hpp"
 
 namespace hm::window {
 
 namespace {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 700;
-constexpr int kMinWidth = 880;
-constexpr int kMinHeight = 700;
 constexpr wchar_t kWindowClass[] = L"com.orvane.hollowmere.window";
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExStyle = 0;
@@ -151,7 +148,7 @@ Result<void> register_window_class(HINSTANCE instance) {
   window_class.hIcon = program_icon(instance);
   window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground =
-      ::CreateSolidBrush(RGB(kPageBackground.R, kPageBackground.G, kPageBackground.B));
+      ::CreateSolidBrush(RGB(kPageBackground.red, kPageBackground.green, kPageBackground.blue));
   window_class.lpszClassName = kWindowClass;
   if (::RegisterClassExW(&window_class) == 0) {
     return fail("не удалось открыть окно лаунчера: " + windows_error_text());

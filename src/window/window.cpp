@@ -12,19 +12,15 @@
 #include "window/page_policy.hpp"
 #include "window/page_scheme.hpp"
 #include "window/site_trust.hpp"
+#include "window/window_frame.hpp"
 
 namespace hm::window {
 
 namespace {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 700;
-constexpr int kMinWidth = 880;
-constexpr int kMinHeight = 700;
-// The page's cardboard (--cardboard in ui/app.css). The window and the view show it from the
-// moment they are mapped until the page paints itself, so the start shows no white area that
-// the page then replaces.
-constexpr GdkRGBA kPageBackground{0xd3 / 255.0, 0xcd / 255.0, 0xc1 / 255.0, 1.0};
+// The page's background as GTK and WebKit take it.
+constexpr GdkRGBA kBackground{kPageBackground.red / 255.0, kPageBackground.green / 255.0,
+                              kPageBackground.blue / 255.0, 1.0};
 
 // Navigation may only reach the packed page, so the bridge is never exposed to another page;
 // new windows are never opened.
@@ -91,7 +87,7 @@ void on_load_changed(WebKitWebView* /*view*/, WebKitLoadEvent event, gpointer da
 
 // The window's own background, drawn where the view has not painted yet.
 void paint_background(GtkWidget* window) {
-  char* colour = gdk_rgba_to_string(&kPageBackground);
+  char* colour = gdk_rgba_to_string(&kBackground);
   char* css = g_strdup_printf("window { background-color: %s; }", colour);
   GtkCssProvider* provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css, -1, nullptr);
@@ -147,7 +143,7 @@ Result<void> run_window(const WindowSetup& setup) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
                    "is-controlled-by-automation", setup.automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
-  webkit_web_view_set_background_color(view, &kPageBackground);
+  webkit_web_view_set_background_color(view, &kBackground);
   // The minimum size is the view's: the window cannot shrink below what its page needs.
   gtk_widget_set_size_request(GTK_WIDGET(view), kMinWidth, kMinHeight);
 
