@@ -62,20 +62,27 @@ WindowsPlatform::~WindowsPlatform() {
   }
 }
 
-Result<fs::path> WindowsPlatform::settings_root() {
+Result<fs::path> known_folder(const GUID& id) {
   PWSTR folder = nullptr;
-  const HRESULT found =
-      ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder);
+  const HRESULT found = ::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &folder);
   std::optional<fs::path> root;
   if (SUCCEEDED(found) && folder != nullptr) {
     root = fs::path(folder);
   }
   ::CoTaskMemFree(folder);
   if (!root) {
-    return fail(ErrorCode::kDisk, "не найдена папка данных приложений пользователя: " +
-                                      windows_error_text(HRESULT_CODE(found)));
+    return fail(windows_error_text(HRESULT_CODE(found)));
   }
   return *root;
+}
+
+Result<fs::path> WindowsPlatform::settings_root() {
+  auto root = known_folder(FOLDERID_RoamingAppData);
+  if (!root) {
+    return fail(ErrorCode::kDisk,
+                "не найдена папка данных приложений пользователя: " + root.error().text);
+  }
+  return root;
 }
 
 fs::path WindowsPlatform::default_install_dir() {

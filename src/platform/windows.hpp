@@ -7,7 +7,13 @@
 
 #include "platform/system_platform.hpp"
 
+struct _GUID;
+
 namespace hm {
+
+// The folder a KNOWNFOLDERID names for this user (SHGetKnownFolderPath); the error text is the
+// system's cause.
+Result<std::filesystem::path> known_folder(const _GUID& id);
 
 class WindowsPlatform final : public SystemPlatform {
  public:

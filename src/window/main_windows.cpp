@@ -78,14 +78,7 @@ void tell(bool automation, const std::string& text) {
 // The web view's profile: the user's local (not roaming) application data, never beside the
 // program, which a per-user install replaces version by version.
 hm::Result<fs::path> web_view_profile() {
-  PWSTR folder = nullptr;
-  const HRESULT found =
-      ::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder);
-  std::optional<fs::path> root;
-  if (SUCCEEDED(found) && folder != nullptr) {
-    root = fs::path(folder);
-  }
-  ::CoTaskMemFree(folder);
+  const auto root = hm::known_folder(FOLDERID_LocalAppData);
   if (!root) {
     return hm::fail("не найдена локальная папка данных приложений пользователя");
   }
